@@ -1,0 +1,44 @@
+#pragma once
+// A closed chain of oriented edges bounding a face. A solid's loop refers to the solid's edges and
+// owns nothing; a free-standing loop (a picked hole) owns its edges and deletes them.
+
+#include <memory>
+#include <vector>
+
+#include "kelgledge.h"
+
+class KelGLLoop : public KelGLEntity {
+public:
+    KelGLLoop() = default;
+    explicit KelGLLoop(bool ownsEdges) : ownsEdges_(ownsEdges) {}
+    ~KelGLLoop() override;
+
+    // sense true: the loop runs along the edge from its start to its end.
+    void AddEdge(KelGLEdge* edge, bool sense);
+    int EdgeCount() const { return static_cast<int>(edges_.size()); }
+    KelGLEdge* Edge(int i) const { return edges_.at(static_cast<std::size_t>(i)); }
+    bool Sense(int i) const { return senses_.at(static_cast<std::size_t>(i)); }
+    const std::vector<KelGLEdge*>& Edges() const { return edges_; }
+    // Empties the edge array without deleting anything.
+    void ReleaseEdges();
+    bool OwnsEdges() const { return ownsEdges_; }
+
+    // The loop's points in its running order, as the face is drawn and picked.
+    void Points(std::vector<KelVector>& points) const;
+
+    // A solid's loop is left alone; a free-standing loop moves its own edges.
+    void Transform(const KelVector& origin, const KelVector& X, const KelVector& Y,
+                   const KelVector& Z) override;
+    KelEntityKind Kind() const override { return KelEntityKind::Loop; }
+    // "L", +k for a forward use of edge k of the index, -k for a backward one, then 0. Edges not
+    // in the index are left out.
+    virtual void Write(MrvByteWriter& out, const KelGeometryIndex& index) const;
+
+    // A free-standing loop of clones of this loop's edges, all used forward.
+    std::unique_ptr<KelGLLoop> CloneForward() const;
+
+private:
+    std::vector<KelGLEdge*> edges_;
+    std::vector<bool> senses_;
+    bool ownsEdges_ = false;
+};

@@ -1,0 +1,318 @@
+#include "kelglsolid.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "keltessellator.h"
+#include "mrvbytes.h"
+#include "primitivesink.h"
+
+namespace {
+int g_listCounter = 1;
+constexpr double kFar = 1e200;
+} // namespace
+
+KelGLSolid::KelGLSolid() : edgeList_(g_listCounter), faceList_(g_listCounter + 1) {
+    g_listCounter += 2;
+}
+
+void KelGLSolid::ResetListCounter() {
+    g_listCounter = 1;
+}
+int KelGLSolid::ListCounter() {
+    return g_listCounter;
+}
+
+KelGLSolid::~KelGLSolid() {
+    // Gather every distinct edge and vertex, detach them from loops and edges, delete the faces
+    // (and their loops), then each edge and vertex once.
+    std::vector<KelGLEdge*> edges;
+    std::unordered_set<KelGLEdge*> seenEdges;
+    auto addEdge = [&](KelGLEdge* e) {
+        if (e != nullptr && seenEdges.insert(e).second)
+            edges.push_back(e);
+    };
+    for (KelGLFace* face : faces_)
+        for (KelGLLoop* loop : face->Loops()) {
+            for (KelGLEdge* e : loop->Edges())
+                addEdge(e);
+            if (!loop->OwnsEdges())
+                loop->ReleaseEdges();
+        }
+    for (KelGLEdge* e : keptEdges_)
+        addEdge(e);
+
+    std::vector<KelGLVertex*> vertices;
+    std::unordered_set<KelGLVertex*> seenVertices;
+    auto addVertex = [&](KelGLVertex* v) {
+        if (v != nullptr && seenVertices.insert(v).second)
+            vertices.push_back(v);
+    };
+    for (KelGLEdge* e : edges) {
+        if (!e->OwnsVertices()) {
+            addVertex(e->Start());
+            addVertex(e->End());
+            e->ReleaseVertices();
+        }
+    }
+    for (KelGLVertex* v : keptVertices_)
+        addVertex(v);
+
+    for (KelGLFace* face : faces_)
+        delete face;
+    for (KelGLEdge* e : edges)
+        delete e;
+    for (KelGLVertex* v : vertices)
+        delete v;
+}
+
+void KelGLSolid::AddFace(KelGLFace* face) {
+    if (face == nullptr)
+        return;
+    faces_.push_back(face);
+    InvalidateBox();
+}
+
+void KelGLSolid::KeepVertex(KelGLVertex* v) {
+    if (v != nullptr)
+        keptVertices_.push_back(v);
+}
+
+void KelGLSolid::KeepEdge(KelGLEdge* e) {
+    if (e != nullptr) {
+        keptEdges_.push_back(e);
+        InvalidateBox();
+    }
+}
+
+std::vector<KelGLEdge*> KelGLSolid::ForwardEdges() const {
+    std::vector<KelGLEdge*> edges;
+    std::unordered_set<const KelGLEdge*> seen;
+    for (const KelGLFace* face : faces_)
+        for (const KelGLLoop* loop : face->Loops())
+            for (int i = 0; i < loop->EdgeCount(); ++i)
+                if (loop->Sense(i) && seen.insert(loop->Edge(i)).second)
+                    edges.push_back(loop->Edge(i));
+    return edges;
+}
+
+void KelGLSolid::DrawEdges(KelPrimitiveSink& sink) const {
+    // A closed solid's edge is used forward by exactly one loop, so each is drawn once.
+    for (const KelGLFace* face : faces_)
+        for (const KelGLLoop* loop : face->Loops())
+            for (int i = 0; i < loop->EdgeCount(); ++i)
+                if (loop->Sense(i))
+                    loop->Edge(i)->Draw(sink);
+}
+
+void KelGLSolid::DrawFaces(KelPrimitiveSink& sink) const {
+    KelFaceTessellator tess(sink);
+    for (const KelGLFace* face : faces_)
+        face->Draw(tess);
+}
+
+void KelGLSolid::InvalidateBox() const {
+    boxMin_.Clear();
+    boxMax_.Clear();
+}
+
+void KelGLSolid::GetBox(KelVector& min, KelVector& max) const {
+    if ((boxMax_ - boxMin_).Length() > 0.01) {
+        min = boxMin_;
+        max = boxMax_;
+        return;
+    }
+    bool first = true;
+    KelVector lo, hi;
+    auto grow = [&](const KelVector& p) {
+        if (first) {
+            lo = hi = p;
+            first = false;
+            return;
+        }
+        lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    };
+    for (const KelGLFace* face : faces_)
+        for (const KelGLLoop* loop : face->Loops())
+            for (int i = 0; i < loop->EdgeCount(); ++i)
+                if (loop->Sense(i)) {
+                    grow(loop->Edge(i)->StartPoint());
+                    grow(loop->Edge(i)->EndPoint());
+                }
+    boxMin_ = lo;
+    boxMax_ = hi;
+    min = lo;
+    max = hi;
+}
+
+bool KelGLSolid::PickFaces(const KelVector& o, const KelVector& q, double& distance, KelVector& hit,
+                           const KelGLFace*& face, std::unique_ptr<KelGLLoop>& hole) const {
+    bool found = false;
+    double best = kFar;
+    for (const KelGLFace* f : faces_) {
+        KelVector h;
+        std::unique_ptr<KelGLLoop> loop;
+        if (!f->Pick(o, q, h, loop))
+            continue;
+        const double d = (h - o).Length();
+        if (!found || d < best) {
+            found = true;
+            best = d;
+            hit = h;
+            face = f;
+            hole = IsBolt() ? nullptr : std::move(loop);
+        }
+    }
+    if (found)
+        distance = best;
+    return found;
+}
+
+bool KelGLSolid::PickEdges(const KelVector& o, const KelVector& q, double t, KelEdgeFilter filter,
+                           double& distance, KelVector& hit, const KelGLEdge*& edge) const {
+    bool found = false;
+    double best = kFar;
+    for (const KelGLFace* f : faces_)
+        for (const KelGLLoop* loop : f->Loops())
+            for (int i = 0; i < loop->EdgeCount(); ++i) {
+                if (!loop->Sense(i))
+                    continue;
+                const KelGLEdge* e = loop->Edge(i);
+                if ((filter == KelEdgeFilter::Straight && e->IsArc()) ||
+                    (filter == KelEdgeFilter::Arcs && !e->IsArc()))
+                    continue;
+                KelVector h;
+                if (!e->Pick(o, q, t, h))
+                    continue;
+                const double d = (h - o).Length();
+                if (!found || d < best) {
+                    found = true;
+                    best = d;
+                    hit = h;
+                    edge = e;
+                }
+            }
+    if (found)
+        distance = best;
+    return found;
+}
+
+bool KelGLSolid::PickVertices(const KelVector& o, const KelVector& q, double t, double& distance,
+                              const KelGLVertex*& vertex) const {
+    bool found = false;
+    double best = kFar;
+    std::unordered_set<const KelGLVertex*> seen;
+    auto test = [&](const KelGLVertex* v) {
+        if (v == nullptr || !seen.insert(v).second)
+            return;
+        const KelVector w = v->position - o;
+        const double along = KelVector::Dot(w, q);
+        if (!(KelVector::Dot(w, w) - along * along <= t * t))
+            return;
+        const double d = w.Length();
+        if (!found || d < best) {
+            found = true;
+            best = d;
+            vertex = v;
+        }
+    };
+    for (const KelGLFace* f : faces_)
+        for (const KelGLLoop* loop : f->Loops())
+            for (int i = 0; i < loop->EdgeCount(); ++i)
+                if (loop->Sense(i)) {
+                    test(loop->Edge(i)->Start());
+                    test(loop->Edge(i)->End());
+                }
+    if (found)
+        distance = best;
+    return found;
+}
+
+bool KelGLSolid::Pick(const KelVector& o, const KelVector& q, int pickType, double t,
+                      int displayMode, KelVector& hit, std::unique_ptr<KelGLEntity>& entity) const {
+    entity.reset();
+    const bool showsFaces = displayMode == kDisplayFaces || displayMode == kDisplayEdgesAndFaces;
+    switch (pickType) {
+    case kPickBody: {
+        if (displayMode == kDisplayEdges) {
+            double d;
+            const KelGLEdge* e = nullptr;
+            return PickEdges(o, q, t, KelEdgeFilter::All, d, hit, e);
+        }
+        if (!showsFaces)
+            return false;
+        double d;
+        const KelGLFace* f = nullptr;
+        std::unique_ptr<KelGLLoop> hole;
+        if (!PickFaces(o, q, d, hit, f, hole))
+            return false;
+        entity = std::move(hole);
+        return true;
+    }
+    case kPickVertex:
+    case kPickLine:
+    case kPickArc: {
+        // A surface hit stands unless a vertex or edge lies no farther than it plus tolerance.
+        double f = kFar;
+        bool found = false;
+        if (showsFaces) {
+            const KelGLFace* face = nullptr;
+            std::unique_ptr<KelGLLoop> hole;
+            found = PickFaces(o, q, f, hit, face, hole);
+            if (!found)
+                f = kFar;
+        }
+        double d = kFar;
+        if (pickType == kPickVertex) {
+            const KelGLVertex* v = nullptr;
+            if (PickVertices(o, q, t, d, v) && f + t > d) {
+                hit = v->position;
+                entity = std::make_unique<KelGLVertex>(v->position);
+                found = true;
+            }
+        } else {
+            const KelGLEdge* e = nullptr;
+            KelVector h;
+            const auto filter =
+                pickType == kPickLine ? KelEdgeFilter::Straight : KelEdgeFilter::Arcs;
+            if (PickEdges(o, q, t, filter, d, h, e) && f + t > d) {
+                hit = h;
+                entity = e->Clone();
+                found = true;
+            }
+        }
+        return found;
+    }
+    case kPickFace: {
+        if (!showsFaces)
+            return false;
+        double d;
+        const KelGLFace* f = nullptr;
+        std::unique_ptr<KelGLLoop> hole;
+        if (!PickFaces(o, q, d, hit, f, hole))
+            return false;
+        entity = f->Clone();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+KelGeometryIndex KelGLSolid::BuildIndex() const {
+    KelGeometryIndex index;
+    for (KelGLEdge* e : ForwardEdges())
+        index.AddEdge(e);
+    return index;
+}
+
+void KelGLSolid::WriteGeometry(MrvByteWriter& out) const {
+    const KelGeometryIndex index = BuildIndex();
+    for (const KelGLVertex* v : index.Vertices())
+        v->Write(out);
+    for (const KelGLEdge* e : index.Edges())
+        e->Write(out, index);
+    for (const KelGLFace* f : faces_)
+        f->Write(out, index);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// A boundary-represented solid in its body's own frame: faces bounded by loops of oriented edges
+// between vertices. The solid owns its faces (which own their loops) and every distinct edge and
+// vertex reached from them, deleting each exactly once however many loops share it.
+
+#include <memory>
+#include <vector>
+
+#include "kelgeometryindex.h"
+#include "kelglconeface.h"
+
+class KelPrimitiveSink;
+
+// What a pick looks for (the view's snap types).
+enum KelPickType {
+    kPickBody = 0,
+    kPickVertex = 1,
+    kPickLine = 2,
+    kPickArc = 3,
+    kPickFace = 4,
+};
+
+// Display modes of a body.
+enum KelDisplayMode {
+    kDisplayHidden = 0,
+    kDisplayEdges = 1,
+    kDisplayFaces = 2,
+    kDisplayEdgesAndFaces = 3,
+};
+
+// Which edges an edge search considers.
+enum class KelEdgeFilter { Straight, Arcs, All };
+
+class KelGLSolid {
+public:
+    // Takes the next two display-list numbers: edge list, then face list.
+    KelGLSolid();
+    virtual ~KelGLSolid();
+    KelGLSolid(const KelGLSolid&) = delete;
+    KelGLSolid& operator=(const KelGLSolid&) = delete;
+
+    // The next solid created takes lists 1 and 2 (done before a document loads).
+    static void ResetListCounter();
+    static int ListCounter();
+    int EdgeList() const { return edgeList_; }
+    int FaceList() const { return faceList_; }
+
+    // Takes ownership of the face and forgets the cached box.
+    void AddFace(KelGLFace* face);
+    int FaceCount() const { return static_cast<int>(faces_.size()); }
+    KelGLFace* Face(int i) const { return faces_.at(static_cast<std::size_t>(i)); }
+    const std::vector<KelGLFace*>& Faces() const { return faces_; }
+    // Hands the solid vertices and edges that its loops may not reach, so that they are deleted
+    // with it all the same (each object once, whether kept, reached, or both).
+    void KeepVertex(KelGLVertex* v);
+    void KeepEdge(KelGLEdge* e);
+
+    virtual bool IsMark() const { return false; }
+    virtual bool IsBolt() const { return false; }
+    // Each edge once: the edges that loops use forward.
+    virtual void DrawEdges(KelPrimitiveSink& sink) const;
+    // Every face in order through one tessellator.
+    virtual void DrawFaces(KelPrimitiveSink& sink) const;
+
+    // The box of the forward edges' end points, cached while it spans more than 0.01.
+    void GetBox(KelVector& min, KelVector& max) const;
+    void InvalidateBox() const;
+
+    // The edges that loops use forward, in face, loop and edge order, each once.
+    std::vector<KelGLEdge*> ForwardEdges() const;
+
+    // Nearest face hit; distance from origin, hit point, face and (unless a bolt) hole loop.
+    bool PickFaces(const KelVector& origin, const KelVector& direction, double& distance,
+                   KelVector& hit, const KelGLFace*& face, std::unique_ptr<KelGLLoop>& hole) const;
+    // Nearest forward edge within tolerance passing the filter.
+    bool PickEdges(const KelVector& origin, const KelVector& direction, double tolerance,
+                   KelEdgeFilter filter, double& distance, KelVector& hit,
+                   const KelGLEdge*& edge) const;
+    // Nearest vertex of a forward edge within tolerance of the ray line.
+    bool PickVertices(const KelVector& origin, const KelVector& direction, double tolerance,
+                      double& distance, const KelGLVertex*& vertex) const;
+    // The pick of a body with this solid, in the solid's frame. The entity, when one is given, is
+    // a new free-standing vertex, edge, face or hole loop owned by the caller.
+    bool Pick(const KelVector& origin, const KelVector& direction, int pickType, double tolerance,
+              int displayMode, KelVector& hit, std::unique_ptr<KelGLEntity>& entity) const;
+
+    // The solid's geometry records: vertices, edges, then each face with its loops.
+    void WriteGeometry(MrvByteWriter& out) const;
+    KelGeometryIndex BuildIndex() const;
+
+private:
+    int edgeList_;
+    int faceList_;
+    mutable KelVector boxMin_;
+    mutable KelVector boxMax_;
+    std::vector<KelGLFace*> faces_;
+    std::vector<KelGLVertex*> keptVertices_;
+    std::vector<KelGLEdge*> keptEdges_;
+};
