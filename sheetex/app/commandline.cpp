@@ -1,0 +1,57 @@
+#include "commandline.h"
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+TCommandLine ClassifyCommandLine(const std::vector<std::string>& arguments) {
+    TCommandLine result;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (i)
+            result.path += ' ';
+        result.path += arguments[i];
+    }
+    const std::string lower = LowerAscii(result.path);
+    auto has = [&](const char* part) { return lower.find(part) != std::string::npos; };
+    if (arguments.empty())
+        result.rule = TCommandLineRule::None;
+    else if (lower == "/ns") {
+        result.rule = TCommandLineRule::NoSplash;
+        result.tile = false;
+    } else if (has(".kdw") || has(".flx") || has(".dxf"))
+        result.rule = TCommandLineRule::Drawing;
+    else if (!has(".kdz") && !has(".zip"))
+        result.rule = TCommandLineRule::ModelFolder;
+    else
+        result.rule = TCommandLineRule::Package;
+    return result;
+}
+
+TInfoRequest InfoRequest(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1)
+        return TInfoRequest::None;
+    if (arguments[0] == "--help" || arguments[0] == "-h")
+        return TInfoRequest::Help;
+    if (arguments[0] == "--version")
+        return TInfoRequest::Version;
+    return TInfoRequest::None;
+}
+
+std::string UsageText() {
+    return "Usage: sheetex [PATH | /ns]\n"
+           "Quarrik Drawing Viewer: views, prints and marks up Quarrik drawings.\n"
+           "\n"
+           "  PATH        a drawing (.kdw, .dxf, .flx) to open, a Quarrik model folder whose\n"
+           "              register to show, or a drawing package (.kdz, .zip) to review;\n"
+           "              a path with blanks may be given quoted or not\n"
+           "  /ns         start without the splash window\n"
+           "  --help      show this text\n"
+           "  --version   show the version\n";
+}
+
+std::string VersionText() {
+    return "Quarrik Drawing Viewer - Version 15\n";
+}

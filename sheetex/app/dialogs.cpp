@@ -1,0 +1,96 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+TQtDialogs qtDialogs;
+TDialogs* current = nullptr;
+
+QString Caption(const std::string& caption) {
+    return caption.empty() ? QApplication::applicationDisplayName()
+                           : QString::fromStdString(caption);
+}
+
+} // namespace
+
+TDialogs& Dialogs() {
+    return current ? *current : qtDialogs;
+}
+
+void SetDialogs(TDialogs* dialogs) {
+    current = dialogs;
+}
+
+void TQtDialogs::Message(const std::string& text, const std::string& caption) {
+    QMessageBox box(caption == "Error" ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    Caption(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+TAnswer TQtDialogs::Ask(const std::string& text, const std::string& caption, TButtons buttons) {
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    if (buttons == TButtons::YesNo)
+        set = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == TButtons::YesNoCancel)
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, Caption(caption), QString::fromStdString(text), set,
+                    QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    case QMessageBox::Cancel:
+        return TAnswer::Cancel;
+    default:
+        return buttons == TButtons::YesNoCancel ? TAnswer::Cancel : TAnswer::Ok;
+    }
+}
+
+bool TQtDialogs::OpenWithDesktop(const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    // xdg-open starts even when nothing handles the type; ask the desktop database first.
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    if (!xdgMime.isEmpty()) {
+        const QString type = QMimeDatabase().mimeTypeForFile(file).name();
+        QProcess query;
+        query.start(xdgMime, {"query", "default", type});
+        if (!query.waitForFinished(5000) || query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TRecordingDialogs::Message(const std::string& text, const std::string& caption) {
+    messages.push_back(caption.empty() ? text : caption + ": " + text);
+}
+
+TAnswer TRecordingDialogs::Ask(const std::string& text, const std::string& caption, TButtons) {
+    questions.push_back(caption.empty() ? text : caption + ": " + text);
+    if (answers.empty())
+        return defaultAnswer;
+    TAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+bool TRecordingDialogs::OpenWithDesktop(const std::string& path) {
+    opened.push_back(path);
+    return desktopHandlerExists;
+}
+
+TDialogsGuard::TDialogsGuard(TDialogs& dialogs) : previous_(&Dialogs()) {
+    SetDialogs(&dialogs);
+}
+
+TDialogsGuard::~TDialogsGuard() {
+    SetDialogs(previous_ == &qtDialogs ? nullptr : previous_);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The one seam through which the program asks the user and hands files to the desktop. The
+// program shows modal boxes; tests install a recording seam that answers from a script.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+enum class TAnswer { Ok, Yes, No, Cancel };
+enum class TButtons { Ok, YesNo, YesNoCancel };
+
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // A plain modal message box (empty caption: the application title).
+    virtual void Message(const std::string& text, const std::string& caption) = 0;
+    // A modal question.
+    virtual TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons) = 0;
+    // Opens a file with the desktop's handler for its type; false when none took it.
+    virtual bool OpenWithDesktop(const std::string& path) = 0;
+};
+
+// The process-wide seam; the program installs Qt boxes at start-up.
+TDialogs& Dialogs();
+void SetDialogs(TDialogs* dialogs);
+
+// Qt message boxes and QDesktopServices.
+class TQtDialogs : public TDialogs {
+public:
+    void Message(const std::string& text, const std::string& caption) override;
+    TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons) override;
+    bool OpenWithDesktop(const std::string& path) override;
+};
+
+// Records every box ("caption: text", or the text alone) and answers questions from a queue
+// (default answer when the queue is empty).
+class TRecordingDialogs : public TDialogs {
+public:
+    void Message(const std::string& text, const std::string& caption) override;
+    TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons) override;
+    bool OpenWithDesktop(const std::string& path) override;
+
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::vector<std::string> opened;
+    std::deque<TAnswer> answers;
+    TAnswer defaultAnswer = TAnswer::No;
+    bool desktopHandlerExists = false;
+};
+
+class TDialogsGuard {
+public:
+    explicit TDialogsGuard(TDialogs& dialogs);
+    ~TDialogsGuard();
+    TDialogsGuard(const TDialogsGuard&) = delete;
+    TDialogsGuard& operator=(const TDialogsGuard&) = delete;
+
+private:
+    TDialogs* previous_;
+};
