@@ -300,6 +300,14 @@ bool KelGLSolid::Pick(const KelVector& o, const KelVector& q, int pickType, doub
     }
 }
 
+bool KelGLSolid::Pick(const KelVector& o, const KelVector& q, int pickType, double t,
+                      int displayMode, KelVector& hit, KelGLEntity*& entity) const {
+    std::unique_ptr<KelGLEntity> owned;
+    const bool found = Pick(o, q, pickType, t, displayMode, hit, owned);
+    entity = owned.release();
+    return found;
+}
+
 KelGeometryIndex KelGLSolid::BuildIndex() const {
     KelGeometryIndex index;
     for (KelGLEdge* e : ForwardEdges())

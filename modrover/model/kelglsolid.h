@@ -83,6 +83,9 @@ public:
     // a new free-standing vertex, edge, face or hole loop owned by the caller.
     bool Pick(const KelVector& origin, const KelVector& direction, int pickType, double tolerance,
               int displayMode, KelVector& hit, std::unique_ptr<KelGLEntity>& entity) const;
+    // The same with a raw pointer that the caller deletes (null when no entity is given).
+    bool Pick(const KelVector& origin, const KelVector& direction, int pickType, double tolerance,
+              int displayMode, KelVector& hit, KelGLEntity*& entity) const;
 
     // The solid's geometry records: vertices, edges, then each face with its loops.
     void WriteGeometry(MrvByteWriter& out) const;
