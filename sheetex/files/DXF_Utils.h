@@ -1,0 +1,105 @@
+#pragma once
+// Group pairs of ASCII DXF files, and the collector of an entity's group values with the
+// conversion of object coordinates to world coordinates (the DXF arbitrary axis algorithm).
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Raised inside the collector for a value that does not convert; the collector catches it.
+class DXF_read_exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Lines of a text file or of a block of memory, read through one buffer. A line ends at LF;
+// a CR before the LF is dropped.
+class TDxfLineSource {
+public:
+    explicit TDxfLineSource(std::FILE* file);
+    explicit TDxfLineSource(std::string_view data);
+
+    // The next line; false at the end. The view stays valid until the next call.
+    bool ReadLine(std::string_view& line);
+    // Bytes consumed so far.
+    long long Position() const { return consumed_; }
+
+private:
+    bool Refill();
+
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    const char* begin_ = nullptr; // unread part of the buffer or of the memory block
+    const char* end_ = nullptr;
+    bool eof_ = false;
+    long long consumed_ = 0;
+};
+
+// Group code and value pairs. At the end of the file, after a code line that is not an integer,
+// and after a code-0 "EOF", the code is -1 and the value "EOF".
+class TDxfPairReader {
+public:
+    explicit TDxfPairReader(TDxfLineSource& source) : source_(source) {}
+
+    // Reads the next pair; returns Code() >= 0.
+    bool Next();
+    int Code() const { return code_; }
+    // The value line with spaces trimmed (letter case as in the file).
+    std::string_view Value() const { return value_; }
+    // Value compared with an upper-case word, ignoring letter case.
+    bool ValueIs(std::string_view upperWord) const;
+    // The value as a number; not a number (NaN) when it does not convert.
+    double DoubleValue() const;
+    // The value as an integer; -1 when it does not convert.
+    int IntValue() const;
+    long long Position() const { return source_.Position(); }
+    long long PairsRead() const { return pairs_; }
+
+private:
+    void SetEnd();
+
+    TDxfLineSource& source_;
+    int code_ = -1;
+    std::string_view value_;
+    long long pairs_ = 0;
+};
+
+// Line type name (group 6) to line style code: "CONTINUOUS" 1, "DASHED" 2, "HIDDEN" 3,
+// "CENTER" 4, "PHANTOM" 5, "DOTTED" 6 (exact upper-case comparison); others 0.
+int DxfLineStyle(std::string_view lineTypeName);
+
+struct TDxfPoint3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// Values of the group codes an entity in an object coordinate system may carry.
+class TDxfCollector {
+public:
+    TDxfCollector() { Reset(); }
+    void Reset();
+
+    // Keeps the value if the code is one of the collected codes; a value that does not convert
+    // leaves the previous value.
+    void Collect(int code, std::string_view value);
+
+    // True when the extrusion is not (0, 0, 1).
+    bool HasExtrusion() const;
+    // Converts all four points to world coordinates (unchanged for the default extrusion).
+    void ToWorld();
+    // One point in object coordinates of this entity's extrusion to world coordinates.
+    TDxfPoint3 PointToWorld(const TDxfPoint3& p) const;
+
+    std::string text;      // 1
+    std::string name;      // 2
+    std::string otherText; // 3
+    std::string layer;     // 8
+    TDxfPoint3 points[4];  // 10..13 / 20..23 / 30..33
+    double elevation, thickness, height, xScale, yScale, zScale, angle1, angle2; // 38..51
+    int i62, i66, i70, i71, i72, i73, i74;
+    TDxfPoint3 extrusion; // 210/220/230
+
+private:
+    void CollectThrowing(int code, std::string_view value);
+};

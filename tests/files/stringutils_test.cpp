@@ -1,0 +1,151 @@
+#include "stringutils.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Fields = std::vector<std::string>;
+
+TEST(FilesStrings, SplitFieldsQuotesAndCommas) {
+    struct Case {
+        const char* line;
+        Fields fields;
+    };
+    const Case cases[] = {
+        {"1,2,3", {"1", "2", "3"}},
+        {"1,2,", {"1", "2", ""}},
+        {"", {""}},
+        {"10,20,'a,b',2.5,0", {"10", "20", "'a,b'", "2.5", "0"}},
+        {"'it''s, here',1", {"'it''s, here'", "1"}},
+        // An unterminated quote protects the rest of the line.
+        {"1,'a,b", {"1", "'a,b"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitFields(c.line), c.fields) << c.line;
+}
+
+TEST(FilesStrings, UnquoteTakesTextUpToClosingQuote) {
+    EXPECT_EQ(Unquote("'abc'"), "abc");
+    EXPECT_EQ(Unquote("'it''s'"), "it's");
+    EXPECT_EQ(Unquote("'abc' trailing"), "abc");
+    EXPECT_EQ(Unquote("abc"), "");
+    EXPECT_EQ(Unquote("'open"), "open");
+    EXPECT_EQ(Unquote(""), "");
+}
+
+TEST(FilesStrings, ParseNumbersCountsAndLimits) {
+    double v[4] = {};
+    EXPECT_EQ(ParseNumbers("1,2.5,-3,4e2", v, 4), 4);
+    EXPECT_DOUBLE_EQ(v[1], 2.5);
+    EXPECT_DOUBLE_EQ(v[3], 400);
+    EXPECT_EQ(ParseNumbers(" 1 , 2 ", v, 4), 2);
+    // Five numbers where at most four are asked: 0.
+    EXPECT_EQ(ParseNumbers("1,2,3,4,5", v, 4), 0);
+    EXPECT_THROW(ParseNumbers("1,x,3", v, 4), EConvertError);
+    EXPECT_THROW(ParseNumbers("1,,3", v, 4), EConvertError);
+    EXPECT_THROW(ParseNumbers("1,nan", v, 4), EConvertError);
+
+    int n[7] = {};
+    EXPECT_EQ(ParseIntegers("1,2,3,4,5,-120,7", n, 7), 7);
+    EXPECT_EQ(n[5], -120);
+    EXPECT_EQ(ParseIntegers("1,2,3,4,5,6,7,8", n, 7), 0);
+    EXPECT_THROW(ParseIntegers("1,2.5", n, 7), EConvertError);
+}
+
+TEST(FilesStrings, SpacedNumbersAndWords) {
+    double v[3] = {};
+    EXPECT_EQ(ParseSpacedNumbers("  100   50 ", v, 3), 2);
+    EXPECT_DOUBLE_EQ(v[0], 100);
+    EXPECT_DOUBLE_EQ(v[1], 50);
+    EXPECT_EQ(ParseSpacedNumbers("1 2 3 4", v, 3), -1);
+    EXPECT_EQ(ParseSpacedNumbers("", v, 3), 0);
+    EXPECT_THROW(ParseSpacedNumbers("1 b", v, 3), EConvertError);
+    EXPECT_EQ(SplitWords("  100  50 c:\\a\\stamp.kdw "), (Fields{"100", "50", "c:\\a\\stamp.kdw"}));
+    EXPECT_TRUE(SplitWords("   ").empty());
+}
+
+TEST(FilesStrings, SmallConversions) {
+    EXPECT_EQ(JoinFields({}), " ");
+    EXPECT_EQ(JoinFields({"a"}), "a");
+    EXPECT_EQ(JoinFields({"a", "", "c"}), "a,,c");
+    EXPECT_STREQ(YesNo(true), "Yes");
+    EXPECT_STREQ(YesNo(false), "No");
+    EXPECT_TRUE(IsYes("Yes"));
+    EXPECT_FALSE(IsYes("yes"));
+    EXPECT_FALSE(IsYes("Yes "));
+    EXPECT_EQ(ReplaceChar("a\\b\\c", '\\', '/'), "a/b/c");
+    EXPECT_EQ(ReplaceFirst("a.kdw.kdw", ".kdw", ".xrf"), "a.xrf.kdw");
+    EXPECT_EQ(ReplaceFirst("a.KDW", ".kdw", ".xrf"), "a.KDW");
+    EXPECT_EQ(ReplaceFirst("ab", "abc", "x"), "ab");
+    EXPECT_EQ(PosNoCase("_SAFE.kdw", "c:\\x\\a_safe.KDW"), 7);
+    EXPECT_EQ(PosNoCase("zz", "abc"), 0);
+    EXPECT_EQ(PosNoCase("", "abc"), 0);
+}
+
+TEST(FilesStrings, FormatDoubleReadsBackExactly) {
+    for (double d : {0.1, 1.0 / 3.0, -1e-300, 123456789.125, 0.0, -0.0, 1e22}) {
+        std::string text = FormatDouble(d);
+        EXPECT_EQ(ParseDouble(text), d) << text;
+        EXPECT_EQ(text.find(','), std::string::npos);
+    }
+}
+
+namespace {
+
+// Switches the C and C++ locale to a comma-decimal one for the scope; generates a German
+// locale in a temporary folder when the machine has none installed.
+class CommaLocale {
+public:
+    CommaLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"}) {
+            if (std::setlocale(LC_ALL, name)) {
+                active_ = true;
+                break;
+            }
+        }
+        if (!active_)
+            active_ = Generate();
+        if (active_ && std::localeconv()->decimal_point[0] != ',') {
+            std::setlocale(LC_ALL, "C");
+            active_ = false;
+        }
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
+    bool Active() const { return active_; }
+
+private:
+    bool Generate() {
+        namespace fs = std::filesystem;
+        if (!fs::exists("/usr/share/i18n/locales/de_DE") || !fs::exists("/usr/bin/localedef"))
+            return false;
+        fs::path dir = fs::temp_directory_path() / "files_test_locale";
+        fs::create_directories(dir);
+        std::string cmd = "/usr/bin/localedef -i de_DE -f UTF-8 '" +
+                          (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        if (!fs::exists(dir / "de_DE.UTF-8") && std::system(cmd.c_str()) != 0 &&
+            !fs::exists(dir / "de_DE.UTF-8"))
+            return false;
+        setenv("LOCPATH", dir.c_str(), 1);
+        return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    bool active_ = false;
+};
+
+} // namespace
+
+TEST(FilesStrings, NumbersIgnoreCommaDecimalLocale) {
+    CommaLocale locale;
+    if (!locale.Active())
+        GTEST_SKIP() << "no comma-decimal locale on this machine";
+    double v[2] = {};
+    EXPECT_EQ(ParseNumbers("1.5,2.25", v, 2), 2);
+    EXPECT_DOUBLE_EQ(v[0], 1.5);
+    EXPECT_DOUBLE_EQ(v[1], 2.25);
+    EXPECT_EQ(FormatDouble(0.5), "0.5");
+    double d = 0;
+    EXPECT_FALSE(TryParseDouble("1,5", d));
+}
