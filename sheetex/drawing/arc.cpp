@@ -1,0 +1,170 @@
+// Circular arcs: geometry, block copies, drawing as segments or as a dot.
+#include "drawing.h"
+#include "drawpens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// Direction of the vector in degrees, in [0, 360).
+double Direction(double dx, double dy) {
+    double a = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+    if (a < 0.0)
+        a += 360.0;
+    if (a >= 360.0)
+        a -= 360.0;
+    return a;
+}
+
+double Wrap360(double a) {
+    a = std::fmod(a, 360.0);
+    if (a < 0.0)
+        a += 360.0;
+    return a;
+}
+
+} // namespace
+
+TArc::TArc(const TPoint2& centre, double radius, double startAngle, double endAngle,
+           TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
+           std::int32_t tag2, std::int32_t tag3)
+    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), Centre(centre), Radius(radius),
+      StartAngle(startAngle < 0.0 ? startAngle + 360.0 : startAngle),
+      EndAngle(endAngle < 0.0 ? endAngle + 360.0 : endAngle) {
+    UpdateBox();
+}
+
+TPoint2 TArc::PointAt(double angle) const {
+    const double a = Radians(angle);
+    return {Centre.x + Radius * std::cos(a), Centre.y + Radius * std::sin(a)};
+}
+
+void TArc::UpdateBox() {
+    Box = EmptyBox();
+    TakeIn(Box, PointAt(StartAngle));
+    TakeIn(Box, PointAt(EndAngle));
+    const double s = Wrap360(StartAngle);
+    const double e = Wrap360(EndAngle);
+    const bool full = s == e;
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+        const double q = 90.0 * quadrant;
+        const bool passed = full || (s <= e ? (s <= q && q <= e) : (q >= s || q <= e));
+        if (passed)
+            TakeIn(Box, PointAt(q));
+    }
+}
+
+int TArc::SegmentCount() const {
+    double sweep = EndAngle - StartAngle;
+    if (sweep < 0.0)
+        sweep += 360.0;
+    if (std::fabs(EndAngle - StartAngle) < 0.001)
+        sweep = 360.0;
+    const double step =
+        Radius > 0.1 ? 2.0 * std::acos((Radius - 0.1) / Radius) * 180.0 / std::numbers::pi : 1.0;
+    const long n1 = std::lround(sweep);
+    const long n2 = std::lround(std::min(sweep / step, 1e6));
+    return static_cast<int>(std::max(1L, std::min(4500L, std::max(n1, n2))));
+}
+
+TDrawObj* TArc::CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                                double yScale, double angle, TLayerDef* layer, TColor color,
+                                int style, double, std::int32_t tag1, std::int32_t tag2,
+                                std::int32_t tag3) const {
+    auto map = [&](const TPoint2& p) {
+        return TransformPoint(base, destination, p, xScale, yScale, angle);
+    };
+    const TPoint2 centre = map(Centre);
+    double sweep = EndAngle - StartAngle;
+    if (sweep < 0.0)
+        sweep += 360.0;
+    auto directionOf = [&](const TPoint2& p) {
+        const TPoint2 q = map(p);
+        return Direction(q.x - centre.x, q.y - centre.y);
+    };
+    const double s = directionOf(PointAt(StartAngle));
+    const double m = directionOf(PointAt(StartAngle + sweep / 2.0));
+    const double e = directionOf(PointAt(EndAngle));
+    double start = s;
+    double end = e;
+    if (std::fabs(s - e) < 0.001) {
+        start = std::min(s, e);
+        end = std::max(s, e);
+    } else {
+        const bool keep = (s < m && m < e) || (e < s && (m < e || m > s));
+        if (!keep)
+            std::swap(start, end);
+    }
+    return new TArc(centre, Radius * std::fabs(xScale), start, end, layer, color, style,
+                    std::fabs(xScale) * Width, tag1, tag2, tag3);
+}
+
+void TArc::Draw(TViewPort& view) const {
+    TCanvas& canvas = *view.Canvas;
+    const bool dot = Radius * 1.9 < Width;
+    if (!dot) {
+        if (IsOutside(view))
+            return;
+        double sweep = EndAngle - StartAngle;
+        if (sweep < 0.0)
+            sweep += 360.0;
+        if (std::fabs(EndAngle - StartAngle) < 0.001)
+            sweep = 360.0;
+        const int n = SegmentCount();
+        std::vector<TDevPoint>& device = DevicePointBuffer(static_cast<std::size_t>(n) + 1);
+        for (int i = 0; i <= n; ++i)
+            device[static_cast<std::size_t>(i)] =
+                view.WorldToDevice(PointAt(StartAngle + i * sweep / n));
+        TCanvasStateKeeper keep(canvas);
+        SetLinePen(view);
+        canvas.Polyline(device.data(), static_cast<std::size_t>(n) + 1);
+        return;
+    }
+    // A dot: the pie is twice the radius, so the culling box grows with it.
+    const double r = 2.0 * Radius;
+    if (Centre.x + r < view.Left || Centre.x - r > view.WorldRight ||
+        Centre.y + r < view.WorldBottom || Centre.y - r > view.Top)
+        return;
+    TCanvasStateKeeper keep(canvas);
+    TPen pen = canvas.Pen();
+    if (UsesOwnColor(view))
+        pen.color = Color;
+    TBrush brush{pen.color, view.DrawMode != 0 ? TBrushStyle::Solid : canvas.Brush().style};
+    pen.width = 0;
+    if (view.DrawMode != 0)
+        pen.style = TPenStyle::Solid;
+    canvas.SetPen(pen);
+    canvas.SetBrush(brush);
+    const TDevPoint a = view.WorldToDevice({Centre.x - r, Centre.y + r});
+    const TDevPoint b = view.WorldToDevice({Centre.x + r, Centre.y - r});
+    if (std::abs(b.x - a.x) < 2 || std::abs(b.y - a.y) < 2) {
+        canvas.MoveTo(view.WorldToDevice(PointAt(StartAngle)));
+        canvas.LineTo(view.WorldToDevice(PointAt(EndAngle)));
+        return;
+    }
+    canvas.Pie({a.x, a.y, b.x, b.y}, StartAngle, EndAngle);
+}
+
+bool TArc::HitRect(const TViewPort& view, const TDevRect& rect) const {
+    return RectsIntersect(DeviceBox(view), rect);
+}
+
+void TArc::Move(const TPoint2& delta) {
+    Centre = {Centre.x + delta.x, Centre.y + delta.y};
+    TDrawObj::Move(delta);
+}
+
+void TArc::Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                     double angle) {
+    Centre = TransformPoint(base, destination, Centre, xScale, yScale, angle);
+    Radius *= xScale;
+    StartAngle += angle;
+    EndAngle += angle;
+    UpdateBox();
+}

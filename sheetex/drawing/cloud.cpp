@@ -1,0 +1,65 @@
+// Revision clouds: one outward-bulging arc per side of a closed outline.
+#include "drawing.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Direction from a to b in radians, in [0, 2 pi), exact on the axes.
+double DirectionOf(const TPoint2& a, const TPoint2& b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double pi = std::numbers::pi;
+    if (dy == 0.0)
+        return dx >= 0.0 ? 0.0 : pi;
+    if (dx == 0.0)
+        return dy > 0.0 ? pi / 2.0 : 3.0 * pi / 2.0;
+    double t = std::atan2(dy, dx);
+    if (t < 0.0)
+        t += 2.0 * pi;
+    if (t >= 2.0 * pi)
+        t -= 2.0 * pi;
+    return t;
+}
+
+} // namespace
+
+std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points, TLayerDef* layer,
+                                          TColor color, int style, double width, std::int32_t tag1,
+                                          std::int32_t tag2, std::int32_t tag3) {
+    auto block = std::make_unique<TBlockDef>(std::string(), TPoint2{0.0, 0.0});
+    const std::size_t n = points.size();
+    if (n == 0)
+        return block;
+    const TPoint2 origin = points[0];
+    const double toDegrees = 180.0 / std::numbers::pi;
+    for (std::size_t i = 1; i <= n; ++i) {
+        const TPoint2& prev = points[i - 1];
+        const TPoint2& next = points[i % n];
+        if (prev == next)
+            continue;
+        const double d = std::hypot(next.x - prev.x, next.y - prev.y);
+        const double theta = DirectionOf(prev, next);
+        const double r = d - d / 3.0;
+        const double g = std::acos(d / 2.0 / r);
+        const TPoint2 centre{prev.x + r * std::cos(theta + g), prev.y + r * std::sin(theta + g)};
+        double start = DirectionOf(centre, prev) * toDegrees;
+        double end = start + (180.0 - 2.0 * g * toDegrees);
+        if (end > 360.0)
+            end -= 360.0;
+        block->AddEntity(new TArc({centre.x - origin.x, centre.y - origin.y}, r, start, end, layer,
+                                  color, style, width, tag1, tag2, tag3));
+    }
+    return block;
+}
+
+TCloud::TCloud(std::vector<TPoint2> points, TLayerDef* layer, TColor color, int style, double width,
+               std::int32_t tag1, std::int32_t tag2, std::int32_t tag3)
+    : TBlockInsert(*MakeCloudBlock(points, layer, color, style, width, tag1, tag2, tag3),
+                   points.empty() ? TPoint2{} : points[0], 1.0, 1.0, 0.0, layer, color, style,
+                   width, tag1, tag2, tag3),
+      Points(std::move(points)) {
+    // The temporary block is gone once the insert is built.
+    Block = nullptr;
+}

@@ -1,0 +1,431 @@
+#pragma once
+// The in-memory drawing: layers, external-reference records, block definitions, entities, the
+// selection and the attributes that new entities take.
+
+#include "colours.h"
+#include "dllist.h"
+#include "floating.h"
+#include "viewport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Pen dash pattern of a line style code (codes outside 0..8 draw solid).
+TPenStyle LineStylePen(int style);
+
+class TLayerDef {
+public:
+    TLayerDef(const std::string& name, int colorIndex, int style, double width)
+        : Name(name), ColorIndex(colorIndex), Style(style), Width(width) {}
+
+    std::string Name;
+    int ColorIndex;
+    int Style;
+    double Width;
+    bool Visible = true;
+    bool Locked = false;
+    // In draw mode 4 the entities of this layer keep their own colour.
+    bool ShowColor = false;
+};
+
+class TXRefDef {
+public:
+    TXRefDef(const std::string& name, const std::string& path, bool loaded)
+        : Name(name), Path(path), Loaded(loaded) {}
+
+    std::string Name;
+    std::string Path;
+    bool Loaded;
+};
+
+class TDrawObj;
+
+class TBlockDef {
+public:
+    TBlockDef(const std::string& name, const TPoint2& basePoint)
+        : Name(name), BasePoint(basePoint) {}
+    ~TBlockDef() { Entities.FreeAll(); }
+    TBlockDef(const TBlockDef&) = delete;
+    TBlockDef& operator=(const TBlockDef&) = delete;
+
+    // Appends the entity; the block owns it from now on.
+    void AddEntity(TDrawObj* entity) { Entities.Append(entity); }
+
+    std::string Name;
+    TPoint2 BasePoint;
+    TDLList<TDrawObj> Entities;
+};
+
+// An ordered list of owned records, looked up by exact (case-sensitive) name.
+template <class T> class TNamedList {
+public:
+    T* Find(const std::string& name) const {
+        auto it = index_.find(name);
+        return it == index_.end() ? nullptr : it->second;
+    }
+    int IndexOf(const std::string& name) const {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            if (items_[i]->Name == name)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // Appends the record; a record of the same name already there keeps the lookup.
+    T* Add(std::unique_ptr<T> item) {
+        T* raw = item.get();
+        index_.emplace(raw->Name, raw);
+        items_.push_back(std::move(item));
+        return raw;
+    }
+    int Count() const { return static_cast<int>(items_.size()); }
+    T* operator[](int i) const { return items_[static_cast<std::size_t>(i)].get(); }
+    void Clear() {
+        index_.clear();
+        items_.clear();
+    }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<std::unique_ptr<T>> items_;
+    std::unordered_map<std::string, T*> index_;
+};
+
+struct TBox {
+    double xmin = 0.0;
+    double ymin = 0.0;
+    double xmax = 0.0;
+    double ymax = 0.0;
+    bool operator==(const TBox&) const = default;
+};
+
+// The empty box that takes in points: xmin = ymin = 1e12, xmax = ymax = -1e12.
+TBox EmptyBox();
+void TakeIn(TBox& box, const TPoint2& point);
+void TakeIn(TBox& box, const TBox& other);
+
+// Base of all entities.
+class TDrawObj {
+public:
+    TDrawObj(TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
+             std::int32_t tag2, std::int32_t tag3)
+        : Layer(layer), Color(color), Style(style), Width(width), Tag1(tag1), Tag2(tag2),
+          Tag3(tag3) {}
+    virtual ~TDrawObj() = default;
+    TDrawObj(const TDrawObj&) = delete;
+    TDrawObj& operator=(const TDrawObj&) = delete;
+
+    // A copy mapped from base to destination, for a block insert; nullptr when the class gives
+    // no copy.
+    virtual TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination,
+                                      double xScale, double yScale, double angle, TLayerDef* layer,
+                                      TColor color, int style, double width, std::int32_t tag1,
+                                      std::int32_t tag2, std::int32_t tag3) const = 0;
+    virtual void Draw(TViewPort& view) const = 0;
+    virtual bool HitRect(const TViewPort& view, const TDevRect& rect) const;
+    virtual bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const;
+    virtual void Move(const TPoint2& delta);
+    virtual void Transform(const TPoint2& base, const TPoint2& destination, double xScale,
+                           double yScale, double angle);
+
+    // True when the bounding box lies wholly outside the viewport's world window.
+    bool IsOutside(const TViewPort& view) const {
+        return Box.xmax < view.Left || Box.xmin > view.WorldRight || Box.ymax < view.WorldBottom ||
+               Box.ymin > view.Top;
+    }
+
+    TLayerDef* Layer;
+    TColor Color;
+    int Style;
+    double Width;
+    std::int32_t Tag1;
+    std::int32_t Tag2;
+    std::int32_t Tag3;
+    TBox Box;
+
+protected:
+    // Whether draw mode and layer let this entity use its own colour.
+    bool UsesOwnColor(const TViewPort& view) const;
+    // Pen width in pixels for the viewport's scale.
+    int PenWidth(const TViewPort& view) const;
+    // Sets the pen for a line-like entity: width, colour where used, style in modes other than 0.
+    void SetLinePen(TViewPort& view) const;
+    // The device box of the bounding box, normalised.
+    TDevRect DeviceBox(const TViewPort& view) const;
+};
+
+class TLine : public TDrawObj {
+public:
+    TLine(const TPoint2& start, const TPoint2& end, TLayerDef* layer, TColor color, int style,
+          double width, std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+
+    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                              double yScale, double angle, TLayerDef* layer, TColor color,
+                              int style, double width, std::int32_t tag1, std::int32_t tag2,
+                              std::int32_t tag3) const override;
+    void Draw(TViewPort& view) const override;
+    bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
+    bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const override;
+    void Move(const TPoint2& delta) override;
+    void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                   double angle) override;
+
+    TPoint2 Start;
+    TPoint2 End;
+
+private:
+    void UpdateBox();
+};
+
+class TPolyLine : public TDrawObj {
+public:
+    TPolyLine(std::vector<TPoint2> points, TLayerDef* layer, TColor color, int style, double width,
+              std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+
+    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                              double yScale, double angle, TLayerDef* layer, TColor color,
+                              int style, double width, std::int32_t tag1, std::int32_t tag2,
+                              std::int32_t tag3) const override;
+    void Draw(TViewPort& view) const override;
+    bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
+    void Move(const TPoint2& delta) override;
+    void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                   double angle) override;
+
+    std::vector<TPoint2> Points;
+
+private:
+    void UpdateBox();
+};
+
+class TText : public TDrawObj {
+public:
+    TText(const TPoint2& origin, const std::string& text, double height, double angle,
+          TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1 = 0,
+          std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+
+    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                              double yScale, double angle, TLayerDef* layer, TColor color,
+                              int style, double width, std::int32_t tag1, std::int32_t tag2,
+                              std::int32_t tag3) const override;
+    void Draw(TViewPort& view) const override;
+    bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
+    void Move(const TPoint2& delta) override;
+    void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                   double angle) override;
+
+    // A font-qualified text (Tag2 = -120, "face|text") splits into its face and shown text;
+    // false for any other text.
+    bool SplitFont(std::string& face, std::string& shown) const;
+    // Width of the text in drawing units (see the text geometry).
+    double TextWidth() const;
+
+    TPoint2 Origin;
+    double Height;
+    double Angle;
+    std::string Text;
+
+private:
+    void UpdateBox();
+};
+
+class TFill : public TDrawObj {
+public:
+    TFill(const TPoint2& p1, const TPoint2& p2, const TPoint2& p3, const TPoint2& p4,
+          TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1 = 0,
+          std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+
+    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                              double yScale, double angle, TLayerDef* layer, TColor color,
+                              int style, double width, std::int32_t tag1, std::int32_t tag2,
+                              std::int32_t tag3) const override;
+    void Draw(TViewPort& view) const override;
+    void Move(const TPoint2& delta) override;
+    void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                   double angle) override;
+
+    TPoint2 P1, P2, P3, P4;
+
+private:
+    void UpdateBox();
+};
+
+class TArc : public TDrawObj {
+public:
+    TArc(const TPoint2& centre, double radius, double startAngle, double endAngle, TLayerDef* layer,
+         TColor color, int style, double width, std::int32_t tag1 = 0, std::int32_t tag2 = 0,
+         std::int32_t tag3 = 0);
+
+    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                              double yScale, double angle, TLayerDef* layer, TColor color,
+                              int style, double width, std::int32_t tag1, std::int32_t tag2,
+                              std::int32_t tag3) const override;
+    void Draw(TViewPort& view) const override;
+    bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
+    void Move(const TPoint2& delta) override;
+    void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                   double angle) override;
+
+    // The point on the circle at the angle (degrees).
+    TPoint2 PointAt(double angle) const;
+    // Number of straight segments the arc is drawn with.
+    int SegmentCount() const;
+
+    TPoint2 Centre;
+    double Radius;
+    double StartAngle;
+    double EndAngle;
+
+private:
+    void UpdateBox();
+};
+
+class TEllipse : public TDrawObj {
+public:
+    TEllipse(const TPoint2& centre, double xRadius, double yRadius, double rotation,
+             TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1 = 0,
+             std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+
+    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                              double yScale, double angle, TLayerDef* layer, TColor color,
+                              int style, double width, std::int32_t tag1, std::int32_t tag2,
+                              std::int32_t tag3) const override;
+    void Draw(TViewPort& view) const override;
+    void Move(const TPoint2& delta) override;
+    void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                   double angle) override;
+
+    TPoint2 Centre;
+    double XRadius;
+    double YRadius;
+    // Stored, not drawn.
+    double Rotation;
+
+private:
+    void UpdateBox();
+};
+
+class TBlockInsert : public TDrawObj {
+public:
+    // Builds the children from the definition's entities (transformed copies).
+    TBlockInsert(const TBlockDef& block, const TPoint2& insertPoint, double xScale, double yScale,
+                 double rotation, TLayerDef* layer, TColor color, int style, double width,
+                 std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+    ~TBlockInsert() override;
+
+    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
+                              double yScale, double angle, TLayerDef* layer, TColor color,
+                              int style, double width, std::int32_t tag1, std::int32_t tag2,
+                              std::int32_t tag3) const override;
+    void Draw(TViewPort& view) const override;
+    bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
+    void Move(const TPoint2& delta) override;
+    void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
+                   double angle) override;
+
+    std::string BlockName;
+    // The definition this insert was built from; not owned (nullptr for a cloud).
+    const TBlockDef* Block;
+    TPoint2 InsertPoint;
+    double XScale;
+    double YScale;
+    double Rotation;
+    TDLList<TDrawObj> Children;
+
+private:
+    void UpdateBox();
+};
+
+// A revision cloud: arcs bulging outward along a closed outline, kept as a block insert.
+class TCloud : public TBlockInsert {
+public:
+    TCloud(std::vector<TPoint2> points, TLayerDef* layer, TColor color, int style, double width,
+           std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+
+    std::vector<TPoint2> Points;
+};
+
+// The unnamed block of cloud arcs (centres relative to the first corner) for a corner list.
+std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points, TLayerDef* layer,
+                                          TColor color, int style, double width, std::int32_t tag1,
+                                          std::int32_t tag2, std::int32_t tag3);
+
+class TDrawing {
+public:
+    TDrawing();
+    virtual ~TDrawing();
+    TDrawing(const TDrawing&) = delete;
+    TDrawing& operator=(const TDrawing&) = delete;
+
+    void SetCurrentAttrs(TLayerDef* layer, TColor color, double width, int style);
+    void SetCurrentTags(std::int32_t tag1, std::int32_t tag2, std::int32_t tag3);
+    // An existing layer of that name is returned unchanged; otherwise a new layer is appended and
+    // becomes current, with the current colour, width and style taken from it.
+    TLayerDef* AddLayer(const std::string& name, int colorIndex, double width, int style);
+    TXRefDef* AddXRef(const std::string& name, const std::string& path, bool loaded);
+    TText* AddText(const TPoint2& origin, const std::string& text, double height, double angle);
+    TLine* AddLine(const TPoint2& start, const TPoint2& end);
+    TPolyLine* AddPolyLine(std::vector<TPoint2> points);
+    TCloud* AddCloud(std::vector<TPoint2> points);
+    TEllipse* AddEllipse(const TPoint2& corner1, const TPoint2& corner2);
+    // Frees all entities, blocks, layers and references; no current layer afterwards.
+    virtual void Clear();
+    void LockAllLayers();
+    void GetExtents(TPoint2& minimum, TPoint2& maximum) const {
+        minimum = ExtMin;
+        maximum = ExtMax;
+    }
+    void ComputeExtents();
+    void SetFontName(const std::string& name) { FontName = name; }
+    void Draw(TViewPort& view);
+    void DrawSelection(TViewPort& view);
+    bool DeleteSelection();
+    void ClearSelection() { Selection.Clear(); }
+    void MoveSelection(const TPoint2& delta);
+    // The selection, or nullptr when nothing unlocked is hit.
+    const TDLList<TDrawObj>* SelectInRect(const TViewPort& view, const TDevRect& rect);
+    void SelectAll();
+    int EntityCount() const { return Entities.Count(); }
+    int SelectionCount() const { return Selection.Count(); }
+    bool Snap(const TViewPort& view, const TDevPoint& point, TPoint2& found) const;
+    TBlockDef* FindBlock(const std::string& name) const;
+    int CountOnLayer(const TLayerDef* layer) const;
+    static void BoundsOf(const TDLList<TDrawObj>& list, TPoint2& minimum, TPoint2& maximum);
+    virtual std::string CopyToText() { return {}; }
+    virtual void PasteFromText(const std::string&) {}
+
+    // Adds an entity made elsewhere (readers) to the current block if any, else to the entities.
+    void AddEntity(TDrawObj* entity);
+
+    std::string Name;
+    TNamedList<TLayerDef> Layers;
+    TNamedList<TXRefDef> XRefs;
+    const TColorMap* ColorMap = nullptr;
+    std::string FontName;
+    TDLList<TDrawObj> Selection;
+    bool AnnotationsMerged = false;
+    bool Modified = false;
+    TDLList<TDrawObj> Entities;
+    TDLList<TBlockDef> Blocks;
+    TLayerDef* CurrentLayer = nullptr;
+    int CurrentStyle = 0;
+    double CurrentWidth = 0.001;
+    TColor CurrentColor = RGBColor(0, 255, 255);
+    std::int32_t CurrentTag1 = 0;
+    std::int32_t CurrentTag2 = 0;
+    std::int32_t CurrentTag3 = 0;
+    TBlockDef* CurrentBlock = nullptr;
+    std::string LayerPrefix;
+    TPoint2 ExtMin{0.0, 0.0};
+    TPoint2 ExtMax{1000.0, 1000.0};
+
+private:
+    void DrawList(TViewPort& view, const TDLList<TDrawObj>& list);
+    template <class T> T* Append(T* entity) {
+        Entities.Append(entity);
+        Modified = true;
+        return entity;
+    }
+};
