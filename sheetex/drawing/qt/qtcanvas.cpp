@@ -1,0 +1,221 @@
+#include "qtcanvas.h"
+
+#include "textmeasure.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect ToQRect(const TDevRect& rect) {
+    const TDevRect r = NormaliseRect(rect);
+    // Device rectangles exclude their right and bottom edges.
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+std::vector<QPoint>& PointBuffer(std::size_t count) {
+    static std::vector<QPoint> buffer;
+    if (buffer.size() < count)
+        buffer.resize(count);
+    return buffer;
+}
+
+} // namespace
+
+TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setBackgroundMode(Qt::TransparentMode);
+}
+
+QColor TQtCanvas::MakeQColor(TColor color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+QPen TQtCanvas::MakeQPen(const TPen& pen) {
+    QPen q(MakeQColor(pen.color));
+    const bool wide = pen.width > 1;
+    q.setWidth(wide ? pen.width : 0);
+    switch (pen.style) {
+    case TPenStyle::Solid:
+        q.setStyle(Qt::SolidLine);
+        break;
+    case TPenStyle::Dash:
+        q.setStyle(Qt::DashLine);
+        break;
+    case TPenStyle::Dot:
+        q.setStyle(Qt::DotLine);
+        break;
+    case TPenStyle::DashDot:
+        q.setStyle(Qt::DashDotLine);
+        break;
+    case TPenStyle::DashDotDot:
+        q.setStyle(Qt::DashDotDotLine);
+        break;
+    case TPenStyle::Clear:
+        q.setStyle(Qt::NoPen);
+        break;
+    }
+    // Square or round ends would close the gaps of a wide dashed line.
+    const bool dashed = pen.style != TPenStyle::Solid && pen.style != TPenStyle::Clear;
+    q.setCapStyle(wide && !dashed ? Qt::RoundCap : Qt::FlatCap);
+    q.setJoinStyle(Qt::RoundJoin);
+    return q;
+}
+
+QFont TQtCanvas::MakeQFont(const TFontSpec& font) {
+    QFont q(QString::fromUtf8(font.face.c_str()));
+    if (font.fixedPitch) {
+        q.setFixedPitch(true);
+        q.setStyleHint(QFont::TypeWriter);
+    }
+    q.setPixelSize(std::max(1, std::abs(font.height)));
+    return q;
+}
+
+void TQtCanvas::SetPen(const TPen& pen) {
+    if (pen == pen_)
+        return;
+    pen_ = pen;
+    penDirty_ = true;
+}
+
+void TQtCanvas::SetBrush(const TBrush& brush) {
+    if (brush == brush_)
+        return;
+    brush_ = brush;
+    brushDirty_ = true;
+}
+
+bool TQtCanvas::SetFont(const TFontSpec& font) {
+    if (std::abs(font.height) > 16384)
+        return false;
+    if (font.face != font_.face || font.height != font_.height ||
+        font.fixedPitch != font_.fixedPitch)
+        fontDirty_ = true;
+    font_ = font;
+    return true;
+}
+
+void TQtCanvas::ApplyPen() {
+    if (pen_.mode != appliedMode_) {
+        painter_.setCompositionMode(pen_.mode == TPenMode::Not
+                                        ? QPainter::RasterOp_NotDestination
+                                        : QPainter::CompositionMode_SourceOver);
+        appliedMode_ = pen_.mode;
+    }
+    if (penDirty_) {
+        painter_.setPen(MakeQPen(pen_));
+        penDirty_ = false;
+    }
+}
+
+void TQtCanvas::ApplyBrush() {
+    if (brushDirty_) {
+        if (brush_.style == TBrushStyle::Solid)
+            painter_.setBrush(MakeQColor(brush_.color));
+        else
+            painter_.setBrush(Qt::NoBrush);
+        brushDirty_ = false;
+    }
+}
+
+void TQtCanvas::LineTo(TDevPoint point) {
+    ApplyPen();
+    painter_.drawLine(pos_.x, pos_.y, point.x, point.y);
+    pos_ = point;
+}
+
+void TQtCanvas::Polyline(const TDevPoint* points, std::size_t count) {
+    if (count == 0)
+        return;
+    ApplyPen();
+    std::vector<QPoint>& q = PointBuffer(count);
+    for (std::size_t i = 0; i < count; ++i)
+        q[i] = QPoint(points[i].x, points[i].y);
+    painter_.drawPolyline(q.data(), static_cast<int>(count));
+}
+
+void TQtCanvas::Polygon(const TDevPoint* points, std::size_t count) {
+    if (count == 0)
+        return;
+    ApplyPen();
+    ApplyBrush();
+    std::vector<QPoint>& q = PointBuffer(count);
+    for (std::size_t i = 0; i < count; ++i)
+        q[i] = QPoint(points[i].x, points[i].y);
+    painter_.drawPolygon(q.data(), static_cast<int>(count), Qt::OddEvenFill);
+}
+
+void TQtCanvas::Ellipse(const TDevRect& rect) {
+    ApplyPen();
+    ApplyBrush();
+    painter_.drawEllipse(ToQRect(rect));
+}
+
+void TQtCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
+    ApplyPen();
+    ApplyBrush();
+    double span = endAngle - startAngle;
+    if (span <= 0.0)
+        span += 360.0;
+    painter_.drawPie(ToQRect(rect), static_cast<int>(std::lround(startAngle * 16.0)),
+                     static_cast<int>(std::lround(span * 16.0)));
+}
+
+void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
+    if (fontDirty_) {
+        qfont_ = MakeQFont(font_);
+        fontDirty_ = false;
+    }
+    ApplyPen();
+    const QString s = ToQString(text);
+    painter_.save();
+    painter_.setFont(qfont_);
+    painter_.setPen(MakeQColor(font_.color));
+    painter_.translate(point.x, point.y);
+    if (font_.escapement != 0)
+        painter_.rotate(-font_.escapement / 10.0);
+    painter_.drawText(0, 0, s);
+    painter_.restore();
+    pos_ = {point.x + QFontMetrics(qfont_, painter_.device()).horizontalAdvance(s), point.y};
+}
+
+TDevSize TQtCanvas::TextExtent(std::u16string_view text) {
+    if (fontDirty_) {
+        qfont_ = MakeQFont(font_);
+        fontDirty_ = false;
+    }
+    const QFontMetrics metrics(qfont_, painter_.device());
+    return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+int TQtCanvas::AverageCharWidth() {
+    if (fontDirty_) {
+        qfont_ = MakeQFont(font_);
+        fontDirty_ = false;
+    }
+    return QFontMetrics(qfont_, painter_.device()).averageCharWidth();
+}
+
+void InstallQtTextMeasure() {
+    if (!QGuiApplication::instance())
+        return;
+    SetScreenTextMeasure([](const std::string& face, int pixelHeight, std::u16string_view text) {
+        TFontSpec spec;
+        spec.face = face;
+        spec.height = -pixelHeight;
+        return QFontMetrics(TQtCanvas::MakeQFont(spec)).horizontalAdvance(ToQString(text));
+    });
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The drawing surface on a QPainter: screen, printer and images. Pen, brush and font changes are
+// applied to the painter only when something is drawn with them.
+
+#include "canvas.h"
+
+#include <QFont>
+#include <QPen>
+
+class QPainter;
+
+class TQtCanvas : public TCanvas {
+public:
+    // The painter is not owned and must outlive the canvas.
+    explicit TQtCanvas(QPainter& painter);
+
+    TPen Pen() const override { return pen_; }
+    void SetPen(const TPen& pen) override;
+    TBrush Brush() const override { return brush_; }
+    void SetBrush(const TBrush& brush) override;
+    TFontSpec Font() const override { return font_; }
+    bool SetFont(const TFontSpec& font) override;
+
+    TDevPoint PenPos() const override { return pos_; }
+    void MoveTo(TDevPoint point) override { pos_ = point; }
+    void LineTo(TDevPoint point) override;
+    void Polyline(const TDevPoint* points, std::size_t count) override;
+    void Polygon(const TDevPoint* points, std::size_t count) override;
+    void Ellipse(const TDevRect& rect) override;
+    void Pie(const TDevRect& rect, double startAngle, double endAngle) override;
+    void TextOut(TDevPoint point, std::u16string_view text) override;
+    TDevSize TextExtent(std::u16string_view text) override;
+    int AverageCharWidth() override;
+
+    // The Qt pen for a canvas pen: 0 and 1 pixel pens are cosmetic (the thinnest line), wide
+    // dashed pens keep their dashes (Qt scales the pattern with the width, with flat ends).
+    static QPen MakeQPen(const TPen& pen);
+    static QFont MakeQFont(const TFontSpec& font);
+    static QColor MakeQColor(TColor color);
+
+private:
+    void ApplyPen();
+    void ApplyBrush();
+
+    QPainter& painter_;
+    TPen pen_;
+    TBrush brush_;
+    TFontSpec font_;
+    QFont qfont_;
+    TDevPoint pos_;
+    bool penDirty_ = true;
+    bool brushDirty_ = true;
+    bool fontDirty_ = true;
+    TPenMode appliedMode_ = TPenMode::Copy;
+};
+
+// Installs the process-wide screen text measure (font-qualified text widths) on Qt's font
+// metrics. Needs a QGuiApplication; without one the core's estimate stays.
+void InstallQtTextMeasure();
