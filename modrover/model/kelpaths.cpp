@@ -1,0 +1,80 @@
+#include "kelpaths.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string KelResolvePath(const std::string& path, const std::string& folder) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\')
+            c = '/';
+    fs::path result;
+    if (!p.empty() && p[0] == '/')
+        result = "/";
+    else
+        result = folder.empty() ? fs::path(".") : fs::path(folder);
+
+    bool found = true; // whether `result` still names an existing folder
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find('/', start);
+        if (end == std::string::npos)
+            end = p.size();
+        const std::string part = p.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            result /= part;
+            continue;
+        }
+        std::error_code ec;
+        if (found && !fs::exists(result / part, ec)) {
+            std::string match;
+            for (fs::directory_iterator it(result, ec), last; !ec && it != last; it.increment(ec)) {
+                const std::string name = it->path().filename().string();
+                if (SameIgnoringCase(name, part)) {
+                    match = name;
+                    break;
+                }
+            }
+            if (!match.empty()) {
+                result /= match;
+                continue;
+            }
+            found = false;
+        }
+        result /= part;
+    }
+    return result.lexically_normal().string();
+}
+
+bool KelCanOpen(const std::string& nativePath) {
+    std::error_code ec;
+    if (fs::is_directory(nativePath, ec))
+        return false;
+    std::ifstream in(nativePath, std::ios::binary);
+    return in.is_open();
+}

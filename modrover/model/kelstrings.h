@@ -1,0 +1,8 @@
+#pragma once
+// Text helpers of the model: model texts are Windows-1252 bytes as read from the file.
+
+#include <string>
+#include <string_view>
+
+// Windows-1252 bytes as UTF-8; the five undefined bytes become U+FFFD.
+std::string KelAnsiToUtf8(std::string_view ansi);

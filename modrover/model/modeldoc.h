@@ -1,0 +1,96 @@
+#pragma once
+// The model document: every body, solid, curve, assembly, clash, attribute list, view record and
+// the grid of one MRV file, with the file's reading and writing and the model-wide queries.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kelvector.h"
+
+class KelAttribList;
+class KelGLAssembly;
+class KelGLBody;
+class KelGLClash;
+class KelGLCurve;
+class KelGLGrid;
+class KelGLSolid;
+class KelViewParams;
+
+class KelModelDoc {
+public:
+    // The newest format version; files are always written in it.
+    static constexpr int kVersion = 4;
+
+    KelModelDoc() = default;
+    ~KelModelDoc();
+    KelModelDoc(const KelModelDoc&) = delete;
+    KelModelDoc& operator=(const KelModelDoc&) = delete;
+
+    // The loading sequence: numbers the solids' display lists from 1, reads the file, builds the
+    // attribute index and finds the first fitting. Failures are reported through the model's
+    // messages and leave the document empty.
+    bool Open(const std::string& path);
+    // Reads an MRV file into the document: 1 on success, 0 when refused (reported). A refused
+    // file leaves the document as it was.
+    int ReadModelFile(const std::string& path);
+    // The same from bytes in memory; `name` names the data in messages.
+    int ReadModelData(std::string_view data, const std::string& name);
+    // Writes the document in the newest version through a temporary file renamed into place:
+    // 1 on success, 0 when the file could not be written (reported).
+    int WriteModelFile(const std::string& path) const;
+    // The bytes WriteModelFile writes.
+    std::string ModelBytes() const;
+    // Attribute lists from the members' attributes and the first fitting index.
+    void BuildAttributeIndex();
+    // Deletes everything the document owns.
+    void DeleteContents();
+
+    // Queries.
+    // Box of every body that counts; false when none does.
+    bool GetModelExtents(KelVector& min, KelVector& max) const;
+    void ClearHighlights() const;
+    // The first curve whose segments hold the body, or null.
+    KelGLCurve* CurveOfMember(const KelGLBody* body) const;
+    // The first assembly holding the body (a curve stands for its first segment), or null.
+    KelGLAssembly* AssemblyOfBody(const KelGLBody* body) const;
+    // Category 0 members, 1 cleats, 2 plates (both not "Dummy"), 3 bolt groups, 4 welds,
+    // 5 "Dummy" cleats and plates, 6 all of these; a body is taken when its member carries the
+    // attribute with one of the values.
+    void SelectByAttribute(int category, const std::string& name,
+                           const std::vector<std::string>& values,
+                           std::vector<KelGLBody*>& out) const;
+
+    // The path of a drawing of the model: drawing folder + "\" + kind + "\" + name + ".kdw",
+    // resolved against the document's folder.
+    std::string DrawingPath(const std::string& kind, const std::string& name) const;
+
+    // The document's file (UTF-8); its folder anchors a relative drawing folder.
+    std::string path;
+    // The version of the file as read (1 to 4).
+    int version = kVersion;
+
+    std::vector<KelGLBody*> bodies;
+    std::vector<KelGLCurve*> curves;
+    std::vector<KelGLAssembly*> assemblies;
+    std::vector<KelGLSolid*> solids;
+    std::vector<KelAttribList*> attribLists;
+    KelGLGrid* grid = nullptr;
+    std::vector<KelGLClash*> clashes;
+    std::vector<KelViewParams*> viewRecords;
+    bool imperial = false;
+    double inchFraction = 0.0;
+    std::string drawingFolder;
+    std::string shaftPrefix;
+    int firstFittingIndex = -1;
+    double groundElevation = 0.0;
+
+private:
+    void SwapContents(KelModelDoc& other);
+};
+
+// The mark text that is never shared between bodies.
+inline constexpr const char* kDummyMark = "Dummy";
+// The message for a file of a later format version.
+inline constexpr const char* kLaterVersionMessage =
+    "Error: file is for a later version of Modrover. Please update software";

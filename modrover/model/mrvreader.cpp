@@ -1,0 +1,574 @@
+// Reading of MRV model files into the document.
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "kelattriblist.h"
+#include "kelglarcedge.h"
+#include "kelglassembly.h"
+#include "kelglclash.h"
+#include "kelglconeface.h"
+#include "kelglfittings.h"
+#include "kelglgrid.h"
+#include "kelglmark.h"
+#include "kelglmember.h"
+#include "kelviewparams.h"
+#include "modeldoc.h"
+#include "modelmessages.h"
+#include "mrvbytes.h"
+
+namespace {
+
+// Vertices and edges of one body's geometry block. Those that no loop took up are deleted when
+// the block ends (a solid owns only what its loops reach).
+class GeometryBlock {
+public:
+    GeometryBlock() = default;
+    GeometryBlock(const GeometryBlock&) = delete;
+    GeometryBlock& operator=(const GeometryBlock&) = delete;
+    ~GeometryBlock() { Finish(); }
+
+    void Finish() {
+        if (edges.empty() && vertices.empty())
+            return;
+        std::unordered_set<const KelGLVertex*> keep;
+        for (KelGLEdge* e : edges) {
+            if (used.count(e)) {
+                keep.insert(e->Start());
+                keep.insert(e->End());
+            } else {
+                e->ReleaseVertices();
+                delete e;
+            }
+        }
+        for (KelGLVertex* v : vertices)
+            if (!keep.count(v))
+                delete v;
+        edges.clear();
+        vertices.clear();
+        used.clear();
+    }
+
+    std::vector<KelGLVertex*> vertices;
+    std::vector<KelGLEdge*> edges;
+    std::unordered_set<const KelGLEdge*> used;
+};
+
+std::uint32_t ColourFromFloats(float r, float g, float b) {
+    auto byte = [](float c) -> std::uint32_t {
+        const double v = static_cast<double>(c) * 255.0;
+        if (!(v > 0.0))
+            return 0;
+        if (v >= 255.0)
+            return 255;
+        return static_cast<std::uint32_t>(v);
+    };
+    return byte(r) | (byte(g) << 8) | (byte(b) << 16);
+}
+
+class MrvParser {
+public:
+    MrvParser(std::string_view data, KelModelDoc& doc) : in_(data), doc_(doc) {}
+
+    void Parse() {
+        if (in_.Remaining() < 14)
+            throw MrvFormatError("the file is too short to be a model file", 0);
+        const std::int32_t v = in_.Int32();
+        version_ = v <= 1 ? 1 : v;
+        if (version_ > KelModelDoc::kVersion)
+            throw LaterVersion();
+        doc_.version = version_;
+        doc_.imperial = in_.Int16() != 0;
+        doc_.inchFraction = in_.Double();
+        try {
+            Records();
+        } catch (const MrvEndOfData&) {
+            // The data ended before "F": everything read so far stays.
+        }
+        DeriveFittings();
+    }
+
+    struct LaterVersion {};
+
+private:
+    void Records() {
+        while (!in_.AtEnd()) {
+            const std::size_t at = in_.Offset();
+            const char tag = in_.Tag();
+            switch (tag) {
+            case 'F':
+                return;
+            case 'B':
+                Body();
+                break;
+            case 'G':
+                Grid();
+                break;
+            case 'g':
+                GridLine();
+                break;
+            case 'C':
+                Clashes();
+                break;
+            case 'v':
+                View();
+                break;
+            case 'd':
+                doc_.drawingFolder = in_.String();
+                if (version_ >= 3)
+                    doc_.shaftPrefix = in_.String();
+                break;
+            case 'P':
+                doc_.groundElevation = in_.Double();
+                break;
+            case 'c':
+                Curve();
+                break;
+            case 'a':
+                Assembly();
+                break;
+            default:
+                throw MrvFormatError(UnknownText("record tag", tag), at);
+            }
+        }
+    }
+
+    static std::string UnknownText(const char* what, char tag) {
+        std::ostringstream s;
+        const auto b = static_cast<unsigned char>(tag);
+        s << "unknown " << what << ' ';
+        if (b > 32 && b < 127)
+            s << '"' << tag << '"';
+        else
+            s << "byte " << static_cast<int>(b);
+        return s.str();
+    }
+
+    KelVector Floats3() {
+        const float x = in_.Float();
+        const float y = in_.Float();
+        const float z = in_.Float();
+        return {x, y, z};
+    }
+    KelVector Doubles3() {
+        const double x = in_.Double();
+        const double y = in_.Double();
+        const double z = in_.Double();
+        return {x, y, z};
+    }
+
+    KelGLMember* MemberAt(std::int64_t number) const {
+        if (number <= 0)
+            return nullptr;
+        const auto it = members_.find(number);
+        return it == members_.end() ? nullptr : it->second;
+    }
+
+    // The member reference of a bolt group or weld: plain member number or 0.
+    KelGLMember* PlainReference(std::size_t at) {
+        const std::int32_t ref = in_.Int32();
+        if (ref < 0)
+            throw MrvFormatError("negative member reference", at);
+        return MemberAt(ref);
+    }
+
+    KelGLSolid* MarkSolid(int kind, const std::string& mark, const std::string& stocksize,
+                          const std::string& grade) {
+        const bool unshared = mark == kDummyMark || mark == "-";
+        auto& list = marks_[kind];
+        if (!unshared) {
+            const auto it = list.find(mark);
+            if (it != list.end())
+                return it->second;
+        }
+        auto* solid = new KelGLMark(mark, stocksize, grade);
+        doc_.solids.push_back(solid);
+        if (!unshared)
+            list.emplace(mark, solid);
+        return solid;
+    }
+
+    void Body() {
+        const std::size_t at = in_.Offset();
+        const char type = in_.Tag();
+        KelGLBody* body = nullptr;
+        switch (type) {
+        case 'M': {
+            const std::int32_t number = in_.Int32();
+            if (number < 0)
+                throw MrvFormatError("negative member number", at + 1);
+            std::string stocksize = in_.String();
+            std::string mark = in_.String();
+            std::string grade = version_ >= 2 ? in_.String() : std::string();
+            auto* m = new KelGLMember(number);
+            doc_.bodies.push_back(m);
+            members_[number] = m;
+            m->SetSolid(MarkSolid(0, mark, stocksize, grade));
+            body = m;
+            break;
+        }
+        case 'C': {
+            const std::int32_t joint = in_.Int32();
+            const std::int32_t ref = in_.Int32();
+            std::string stocksize = in_.String();
+            std::string mark = in_.String();
+            std::string grade = version_ >= 2 ? in_.String() : std::string();
+            auto* c = new KelGLCleat;
+            doc_.bodies.push_back(c);
+            c->joint = joint;
+            c->member = MemberAt(std::llabs(static_cast<long long>(ref)));
+            c->shop = ref < 0;
+            c->SetSolid(MarkSolid(2, mark, stocksize, grade));
+            body = c;
+            break;
+        }
+        case 'P': {
+            const std::int32_t joint = in_.Int32();
+            const std::int32_t ref = in_.Int32();
+            std::string mark = in_.String();
+            std::string stocksize = in_.String();
+            std::string grade = version_ >= 2 ? in_.String() : std::string();
+            const float length = in_.Float();
+            auto* p = new KelGLPlate;
+            doc_.bodies.push_back(p);
+            p->joint = joint;
+            p->member = MemberAt(std::llabs(static_cast<long long>(ref)));
+            p->shop = ref < 0;
+            p->length = length;
+            p->SetSolid(MarkSolid(1, mark, stocksize, grade));
+            body = p;
+            break;
+        }
+        case 'B': {
+            const std::int32_t joint = in_.Int32();
+            KelGLMember* member = PlainReference(in_.Offset());
+            auto bolt = std::make_unique<KelGLBolt>();
+            bolt->diameter = in_.Float();
+            bolt->grip = in_.Float();
+            bolt->length = in_.Float();
+            bolt->grade = in_.String();
+            bolt->type = in_.String();
+            bolt->holdDown = in_.String();
+            const std::int16_t nx = in_.Int16();
+            const std::int16_t ny = in_.Int16();
+            const float px = in_.Float();
+            const float py = in_.Float();
+            auto* g = new KelGLBoltGroup;
+            doc_.bodies.push_back(g);
+            g->joint = joint;
+            g->member = member;
+            g->numberX = nx;
+            g->numberY = ny;
+            g->pitchX = px;
+            g->pitchY = py;
+            g->SetSolid(BoltSolid(std::move(bolt)));
+            body = g;
+            break;
+        }
+        case 'W': {
+            const std::int32_t joint = in_.Int32();
+            KelGLMember* member = PlainReference(in_.Offset());
+            std::string spec = in_.String();
+            const float size = in_.Float();
+            auto* w = new KelGLWeld;
+            doc_.bodies.push_back(w);
+            w->joint = joint;
+            w->member = member;
+            w->specification = std::move(spec);
+            w->size = size;
+            auto* solid = new KelGLSolid;
+            doc_.solids.push_back(solid);
+            w->SetSolid(solid);
+            body = w;
+            break;
+        }
+        default:
+            throw MrvFormatError(UnknownText("body type", type), at);
+        }
+        SubRecords(*body);
+    }
+
+    KelGLSolid* BoltSolid(std::unique_ptr<KelGLBolt> bolt) {
+        for (KelGLBolt* b : bolts_) {
+            if (b->grade == bolt->grade && b->type == bolt->type && b->holdDown == bolt->holdDown &&
+                std::fabs(static_cast<double>(b->grip) - bolt->grip) < 0.01 &&
+                std::fabs(static_cast<double>(b->diameter) - bolt->diameter) < 0.01)
+                return b;
+        }
+        KelGLBolt* created = bolt.release();
+        doc_.solids.push_back(created);
+        bolts_.push_back(created);
+        return created;
+    }
+
+    void SubRecords(KelGLBody& body) {
+        while (in_.Peek() == 'A') {
+            in_.Tag();
+            std::string name = in_.String();
+            std::string value = in_.String();
+            if (body.IsMember())
+                static_cast<KelGLMember&>(body).AddAttribute(name, value);
+        }
+        while (in_.Peek() == 'O') {
+            in_.Tag();
+            const KelVector origin = Floats3();
+            in_.Byte();
+            const KelVector x = Floats3();
+            in_.Byte();
+            const KelVector y = Floats3();
+            body.SetPlacement(origin, x, y, KelVector::Cross(x, y));
+        }
+        while (in_.Peek() == 'D') {
+            in_.Tag();
+            const int mode = in_.Byte();
+            const float r = in_.Float();
+            const float g = in_.Float();
+            const float b = in_.Float();
+            body.SetDisplayMode(mode);
+            body.SetColour(r, g, b);
+        }
+        GeometryBlock block;
+        while (in_.Peek() == 'V') {
+            in_.Tag();
+            const KelVector p = Doubles3();
+            block.vertices.push_back(new KelGLVertex(p));
+        }
+        while (in_.Peek() == 'S' || in_.Peek() == 'E') {
+            const char tag = in_.Tag();
+            if (tag == 'S') {
+                KelGLVertex* s = VertexRef(block);
+                KelGLVertex* e = VertexRef(block);
+                block.edges.push_back(new KelGLEdge(s, e));
+            } else {
+                const KelVector centre = Doubles3();
+                const KelVector axis = Floats3();
+                const float radius = in_.Float();
+                KelGLVertex* s = VertexRef(block);
+                KelGLVertex* e = VertexRef(block);
+                block.edges.push_back(new KelGLArcEdge(s, e, centre, axis, radius));
+            }
+        }
+        KelGLSolid* solid = body.Solid();
+        while (in_.Peek() == 'P' || in_.Peek() == 'C') {
+            const char tag = in_.Tag();
+            KelGLFace* face = nullptr;
+            if (tag == 'P') {
+                face = new KelGLFace(Floats3());
+            } else {
+                const KelVector point = Doubles3();
+                const KelVector axis = Floats3();
+                const float first = in_.Float();
+                const float second = in_.Float();
+                face = new KelGLConeFace(point, axis, first, second);
+            }
+            solid->AddFace(face);
+            while (in_.Peek() == 'L') {
+                in_.Tag();
+                auto* loop = new KelGLLoop;
+                face->AddLoop(loop);
+                for (;;) {
+                    const std::size_t at = in_.Offset();
+                    const int entry = in_.Int16();
+                    if (entry == 0)
+                        break;
+                    const std::size_t k = static_cast<std::size_t>(std::abs(entry));
+                    if (k > block.edges.size())
+                        throw MrvFormatError("edge number " + std::to_string(entry) +
+                                                 " outside the body's " +
+                                                 std::to_string(block.edges.size()) + " edges",
+                                             at);
+                    KelGLEdge* edge = block.edges[k - 1];
+                    loop->AddEdge(edge, entry > 0);
+                    block.used.insert(edge);
+                }
+            }
+        }
+        block.Finish();
+    }
+
+    KelGLVertex* VertexRef(GeometryBlock& block) {
+        const std::size_t at = in_.Offset();
+        const int n = in_.Int16();
+        if (n < 1 || static_cast<std::size_t>(n) > block.vertices.size())
+            throw MrvFormatError("vertex number " + std::to_string(n) + " outside the body's " +
+                                     std::to_string(block.vertices.size()) + " vertices",
+                                 at);
+        return block.vertices[static_cast<std::size_t>(n - 1)];
+    }
+
+    void Grid() {
+        const bool visible = in_.Byte() == 1;
+        const float r = in_.Float();
+        const float g = in_.Float();
+        const float b = in_.Float();
+        delete doc_.grid;
+        doc_.grid = nullptr;
+        doc_.grid = new KelGLGrid(r, g, b, visible);
+    }
+
+    void GridLine() {
+        std::string label = in_.String();
+        const KelVector start = Floats3();
+        const KelVector end = Floats3();
+        if (doc_.grid)
+            doc_.grid->AddLine(label, start, end);
+    }
+
+    void Clashes() {
+        const std::int32_t count = in_.Int32();
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::string label = in_.String();
+            const KelVector position = Floats3();
+            doc_.clashes.push_back(new KelGLClash(std::move(label), position));
+        }
+    }
+
+    void Curve() {
+        auto* curve = new KelGLCurve(in_.String());
+        doc_.curves.push_back(curve);
+        for (std::int32_t n = in_.Int32(); n != -1; n = in_.Int32())
+            if (KelGLMember* m = MemberAt(n))
+                curve->AddSegment(m);
+    }
+
+    void Assembly() {
+        auto* assembly = new KelGLAssembly(in_.String());
+        doc_.assemblies.push_back(assembly);
+        for (std::int32_t n = in_.Int32(); n != -1; n = in_.Int32())
+            if (KelGLMember* m = MemberAt(n))
+                assembly->AddMember(m);
+    }
+
+    void View() {
+        auto view = std::make_unique<KelViewParams>();
+        if (version_ >= 4) {
+            view->backgroundColour = static_cast<std::uint32_t>(in_.Int32());
+            view->graded = in_.Flag();
+            view->gradedTopColour = static_cast<std::uint32_t>(in_.Int32());
+            view->gradedBottomColour = static_cast<std::uint32_t>(in_.Int32());
+            view->axisShown = in_.Flag();
+            view->axisColour = static_cast<std::uint32_t>(in_.Int32());
+            view->edgeColour = static_cast<std::uint32_t>(in_.Int32());
+            view->clashColour = static_cast<std::uint32_t>(in_.Int32());
+            view->groundShown = in_.Flag();
+            view->groundColour = static_cast<std::uint32_t>(in_.Int32());
+        } else {
+            view->backgroundColour = Colour();
+            view->axisShown = in_.Flag();
+            view->axisColour = Colour();
+            view->edgeColour = Colour();
+            view->clashColour = version_ >= 2 ? Colour() : 0x0000FF;
+            view->graded = false;
+            view->gradedTopColour = 0xB41E14;
+            view->gradedBottomColour = 0xB41E14;
+            view->groundShown = false;
+            view->groundColour = 0x00C800;
+        }
+        view->left = in_.Int16();
+        view->right = in_.Int16();
+        view->top = in_.Int16();
+        view->bottom = in_.Int16();
+        view->target = Floats3();
+        view->eye = Floats3();
+        view->up = Floats3();
+        view->halfExtent = in_.Float();
+        view->distance = in_.Float();
+        view->nearPlane = in_.Float();
+        view->farPlane = in_.Float();
+        doc_.viewRecords.push_back(view.release());
+    }
+
+    std::uint32_t Colour() {
+        const float r = in_.Float();
+        const float g = in_.Float();
+        const float b = in_.Float();
+        return ColourFromFloats(r, g, b);
+    }
+
+    // Cleats and plates shopped to a member, and every weld, travel with the member's
+    // assemblies.
+    void DeriveFittings() {
+        for (KelGLBody* b : doc_.bodies) {
+            KelGLMember* member = nullptr;
+            if (b->IsCleat()) {
+                auto* c = static_cast<KelGLCleat*>(b);
+                if (c->shop)
+                    member = c->member;
+            } else if (b->IsPlate()) {
+                auto* p = static_cast<KelGLPlate*>(b);
+                if (p->shop)
+                    member = p->member;
+            } else if (b->IsWeld()) {
+                member = static_cast<KelGLWeld*>(b)->member;
+            }
+            if (!member)
+                continue;
+            for (KelGLAssembly* a : doc_.assemblies)
+                if (a->ContainsMember(member))
+                    a->AddFitting(b);
+        }
+    }
+
+    MrvByteReader in_;
+    KelModelDoc& doc_;
+    int version_ = 1;
+    std::unordered_map<std::int64_t, KelGLMember*> members_;
+    // Shared marks by kind: members, plates, cleats.
+    std::map<std::string, KelGLMark*> marks_[3];
+    std::vector<KelGLBolt*> bolts_;
+};
+
+} // namespace
+
+int KelModelDoc::ReadModelData(std::string_view data, const std::string& name) {
+    KelModelDoc fresh;
+    fresh.path = path;
+    try {
+        MrvParser(data, fresh).Parse();
+    } catch (const MrvParser::LaterVersion&) {
+        ModelMessages().Message(kLaterVersionMessage);
+        return 0;
+    } catch (const MrvFormatError& e) {
+        ModelMessages().Message("The model file \"" + name + "\" cannot be read: " + e.what() +
+                                " at byte " + std::to_string(e.Offset()) + ".");
+        return 0;
+    } catch (const std::bad_alloc&) {
+        ModelMessages().Message("The model file \"" + name +
+                                "\" cannot be read: not enough memory.");
+        return 0;
+    }
+    SwapContents(fresh);
+    return 1;
+}
+
+int KelModelDoc::ReadModelFile(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        ModelMessages().Message("Cannot open the file \"" + file + "\".");
+        return 0;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string data;
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size > 0) {
+            data.resize(static_cast<std::size_t>(size));
+            in.read(data.data(), size);
+            data.resize(static_cast<std::size_t>(in.gcount()));
+        }
+    }
+    if (!in && !in.eof()) {
+        ModelMessages().Message("Cannot open the file \"" + file + "\".");
+        return 0;
+    }
+    return ReadModelData(data, file);
+}

@@ -1,0 +1,269 @@
+// Writing of the document as an MRV file of the newest version.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <unordered_set>
+
+#include "kelglassembly.h"
+#include "kelglclash.h"
+#include "kelglfittings.h"
+#include "kelglgrid.h"
+#include "kelglmark.h"
+#include "kelglmember.h"
+#include "kelglsolid.h"
+#include "kelviewparams.h"
+#include "modeldoc.h"
+#include "modelmessages.h"
+#include "mrvbytes.h"
+
+namespace {
+
+void WriteFloats(MrvByteWriter& out, const KelVector& v) {
+    out.Float(v.x);
+    out.Float(v.y);
+    out.Float(v.z);
+}
+
+std::int32_t MemberNumber(const KelGLMember* m) {
+    return m ? m->Number() : 0;
+}
+
+// The member reference of a cleat or plate: negated when shopped to the member.
+std::int32_t FittingReference(const KelGLMember* m, bool shop) {
+    const std::int32_t n = MemberNumber(m);
+    return shop ? -n : n;
+}
+
+const KelGLMark* MarkOf(const KelGLBody& b) {
+    const KelGLSolid* s = b.Solid();
+    return s && s->IsMark() ? static_cast<const KelGLMark*>(s) : nullptr;
+}
+
+// The body's head; false when the body cannot be written (its solid is of the wrong kind).
+bool WriteHead(MrvByteWriter& out, const KelGLBody& b) {
+    if (b.IsMember()) {
+        const KelGLMark* mark = MarkOf(b);
+        if (!mark)
+            return false;
+        const auto& m = static_cast<const KelGLMember&>(b);
+        out.Tag('B');
+        out.Tag('M');
+        out.Int32(m.Number());
+        out.String(mark->stocksize);
+        out.String(mark->mark);
+        out.String(mark->grade);
+        const int n = m.GetAttributeCount();
+        for (int i = 0; i < n; ++i) {
+            std::string name, value;
+            m.GetAttribute(i, name, value);
+            out.Tag('A');
+            out.String(name);
+            out.String(value);
+        }
+        return true;
+    }
+    if (b.IsCleat()) {
+        const KelGLMark* mark = MarkOf(b);
+        if (!mark)
+            return false;
+        const auto& c = static_cast<const KelGLCleat&>(b);
+        out.Tag('B');
+        out.Tag('C');
+        out.Int32(c.joint);
+        out.Int32(FittingReference(c.member, c.shop));
+        out.String(mark->stocksize);
+        out.String(mark->mark);
+        out.String(mark->grade);
+        return true;
+    }
+    if (b.IsPlate()) {
+        const KelGLMark* mark = MarkOf(b);
+        if (!mark)
+            return false;
+        const auto& p = static_cast<const KelGLPlate&>(b);
+        out.Tag('B');
+        out.Tag('P');
+        out.Int32(p.joint);
+        out.Int32(FittingReference(p.member, p.shop));
+        out.String(mark->mark);
+        out.String(mark->stocksize);
+        out.String(mark->grade);
+        out.Float(p.length);
+        return true;
+    }
+    if (b.IsBoltGroup()) {
+        const KelGLSolid* s = b.Solid();
+        if (!s || !s->IsBolt())
+            return false;
+        const auto& bolt = static_cast<const KelGLBolt&>(*s);
+        const auto& g = static_cast<const KelGLBoltGroup&>(b);
+        out.Tag('B');
+        out.Tag('B');
+        out.Int32(g.joint);
+        out.Int32(MemberNumber(g.member));
+        out.Float(bolt.diameter);
+        out.Float(bolt.grip);
+        out.Float(bolt.length);
+        out.String(bolt.grade);
+        out.String(bolt.type);
+        out.String(bolt.holdDown);
+        out.Int16(g.numberX);
+        out.Int16(g.numberY);
+        out.Float(g.pitchX);
+        out.Float(g.pitchY);
+        return true;
+    }
+    if (b.IsWeld()) {
+        if (!b.Solid())
+            return false;
+        const auto& w = static_cast<const KelGLWeld&>(b);
+        out.Tag('B');
+        out.Tag('W');
+        out.Int32(w.joint);
+        out.Int32(MemberNumber(w.member));
+        out.String(w.specification);
+        out.Float(w.size);
+        return true;
+    }
+    return false;
+}
+
+void WriteBody(MrvByteWriter& out, const KelGLBody& b, bool withGeometry) {
+    if (!WriteHead(out, b))
+        return;
+    out.Tag('O');
+    WriteFloats(out, b.Origin());
+    out.Tag('X');
+    WriteFloats(out, b.AxisX());
+    out.Tag('Y');
+    WriteFloats(out, b.AxisY());
+    out.Tag('D');
+    out.Byte(static_cast<std::uint8_t>(b.GetDisplayMode()));
+    float r, g, bl;
+    b.GetColour(r, g, bl);
+    out.Float(r);
+    out.Float(g);
+    out.Float(bl);
+    if (withGeometry)
+        b.Solid()->WriteGeometry(out);
+}
+
+void WriteView(MrvByteWriter& out, const KelViewParams& v) {
+    out.Tag('v');
+    out.Int32(static_cast<std::int32_t>(v.backgroundColour));
+    out.Flag(v.graded);
+    out.Int32(static_cast<std::int32_t>(v.gradedTopColour));
+    out.Int32(static_cast<std::int32_t>(v.gradedBottomColour));
+    out.Flag(v.axisShown);
+    out.Int32(static_cast<std::int32_t>(v.axisColour));
+    out.Int32(static_cast<std::int32_t>(v.edgeColour));
+    out.Int32(static_cast<std::int32_t>(v.clashColour));
+    out.Flag(v.groundShown);
+    out.Int32(static_cast<std::int32_t>(v.groundColour));
+    out.Int16(static_cast<std::int16_t>(v.left));
+    out.Int16(static_cast<std::int16_t>(v.right));
+    out.Int16(static_cast<std::int16_t>(v.top));
+    out.Int16(static_cast<std::int16_t>(v.bottom));
+    WriteFloats(out, v.target);
+    WriteFloats(out, v.eye);
+    WriteFloats(out, v.up);
+    out.Float(v.halfExtent);
+    out.Float(v.distance);
+    out.Float(v.nearPlane);
+    out.Float(v.farPlane);
+}
+
+void WriteMemberList(MrvByteWriter& out, const std::vector<KelGLMember*>& members) {
+    for (const KelGLMember* m : members)
+        out.Int32(m->Number());
+    out.Int32(-1);
+}
+
+} // namespace
+
+std::string KelModelDoc::ModelBytes() const {
+    MrvByteWriter out;
+    out.Int32(kVersion);
+    out.Int16(imperial ? 1 : 0);
+    out.Double(inchFraction);
+
+    // Each solid's geometry goes with the first body that uses it.
+    std::unordered_set<const KelGLSolid*> written;
+    written.reserve(solids.size());
+    for (const KelGLBody* b : bodies) {
+        const KelGLSolid* s = b->Solid();
+        WriteBody(out, *b, s && written.insert(s).second);
+    }
+    if (grid) {
+        out.Tag('G');
+        out.Byte(grid->visible ? 1 : 0);
+        out.Float(grid->colour[0]);
+        out.Float(grid->colour[1]);
+        out.Float(grid->colour[2]);
+        for (std::size_t i = 0; i < grid->LineCount(); ++i) {
+            out.Tag('g');
+            out.String(grid->labels[i]);
+            WriteFloats(out, grid->starts[i]);
+            WriteFloats(out, grid->ends[i]);
+        }
+    }
+    for (const KelViewParams* v : viewRecords)
+        WriteView(out, *v);
+    out.Tag('d');
+    out.String(drawingFolder);
+    out.String(shaftPrefix);
+    // The clash list never directly follows a body record, where its letter would be taken for
+    // a cone face.
+    if (!clashes.empty()) {
+        out.Tag('C');
+        out.Int32(static_cast<std::int32_t>(clashes.size()));
+        for (const KelGLClash* c : clashes) {
+            out.String(c->label);
+            WriteFloats(out, c->position);
+        }
+    }
+    out.Tag('P');
+    out.Double(groundElevation);
+    for (const KelGLCurve* c : curves) {
+        out.Tag('c');
+        out.String(c->Name());
+        WriteMemberList(out, c->Segments());
+    }
+    for (const KelGLAssembly* a : assemblies) {
+        out.Tag('a');
+        out.String(a->Name());
+        WriteMemberList(out, a->Members());
+    }
+    out.Tag('F');
+    return std::move(out.Bytes());
+}
+
+int KelModelDoc::WriteModelFile(const std::string& file) const {
+    namespace fs = std::filesystem;
+    const std::string bytes = ModelBytes();
+    std::random_device rd;
+    const fs::path target(file);
+    const fs::path temp = target.string() + "." + std::to_string(rd() % 1000000u) + ".tmp";
+    bool ok = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            ok = static_cast<bool>(out);
+        }
+    }
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+        ModelMessages().Message("Cannot write the file \"" + file + "\".");
+        return 0;
+    }
+    return 1;
+}
