@@ -41,6 +41,9 @@ public:
     int WriteModelFile(const std::string& path) const;
     // The bytes WriteModelFile writes.
     std::string ModelBytes() const;
+    // The same in the layout of an older version (1 to 4), for tools and tests: the fields that
+    // version lacks are left out.
+    std::string ModelBytes(int version) const;
     // Attribute lists from the members' attributes and the first fitting index.
     void BuildAttributeIndex();
     // Deletes everything the document owns.

@@ -42,7 +42,7 @@ const KelGLMark* MarkOf(const KelGLBody& b) {
 }
 
 // The body's head; false when the body cannot be written (its solid is of the wrong kind).
-bool WriteHead(MrvByteWriter& out, const KelGLBody& b) {
+bool WriteHead(MrvByteWriter& out, const KelGLBody& b, int version) {
     if (b.IsMember()) {
         const KelGLMark* mark = MarkOf(b);
         if (!mark)
@@ -53,7 +53,8 @@ bool WriteHead(MrvByteWriter& out, const KelGLBody& b) {
         out.Int32(m.Number());
         out.String(mark->stocksize);
         out.String(mark->mark);
-        out.String(mark->grade);
+        if (version >= 2)
+            out.String(mark->grade);
         const int n = m.GetAttributeCount();
         for (int i = 0; i < n; ++i) {
             std::string name, value;
@@ -75,7 +76,8 @@ bool WriteHead(MrvByteWriter& out, const KelGLBody& b) {
         out.Int32(FittingReference(c.member, c.shop));
         out.String(mark->stocksize);
         out.String(mark->mark);
-        out.String(mark->grade);
+        if (version >= 2)
+            out.String(mark->grade);
         return true;
     }
     if (b.IsPlate()) {
@@ -89,7 +91,8 @@ bool WriteHead(MrvByteWriter& out, const KelGLBody& b) {
         out.Int32(FittingReference(p.member, p.shop));
         out.String(mark->mark);
         out.String(mark->stocksize);
-        out.String(mark->grade);
+        if (version >= 2)
+            out.String(mark->grade);
         out.Float(p.length);
         return true;
     }
@@ -130,8 +133,8 @@ bool WriteHead(MrvByteWriter& out, const KelGLBody& b) {
     return false;
 }
 
-void WriteBody(MrvByteWriter& out, const KelGLBody& b, bool withGeometry) {
-    if (!WriteHead(out, b))
+void WriteBody(MrvByteWriter& out, const KelGLBody& b, bool withGeometry, int version) {
+    if (!WriteHead(out, b, version))
         return;
     out.Tag('O');
     WriteFloats(out, b.Origin());
@@ -150,18 +153,33 @@ void WriteBody(MrvByteWriter& out, const KelGLBody& b, bool withGeometry) {
         b.Solid()->WriteGeometry(out);
 }
 
-void WriteView(MrvByteWriter& out, const KelViewParams& v) {
+void WriteColourFloats(MrvByteWriter& out, std::uint32_t c) {
+    out.Float((c & 0xff) / 255.0);
+    out.Float(((c >> 8) & 0xff) / 255.0);
+    out.Float(((c >> 16) & 0xff) / 255.0);
+}
+
+void WriteView(MrvByteWriter& out, const KelViewParams& v, int version) {
     out.Tag('v');
-    out.Int32(static_cast<std::int32_t>(v.backgroundColour));
-    out.Flag(v.graded);
-    out.Int32(static_cast<std::int32_t>(v.gradedTopColour));
-    out.Int32(static_cast<std::int32_t>(v.gradedBottomColour));
-    out.Flag(v.axisShown);
-    out.Int32(static_cast<std::int32_t>(v.axisColour));
-    out.Int32(static_cast<std::int32_t>(v.edgeColour));
-    out.Int32(static_cast<std::int32_t>(v.clashColour));
-    out.Flag(v.groundShown);
-    out.Int32(static_cast<std::int32_t>(v.groundColour));
+    if (version < 4) {
+        WriteColourFloats(out, v.backgroundColour);
+        out.Flag(v.axisShown);
+        WriteColourFloats(out, v.axisColour);
+        WriteColourFloats(out, v.edgeColour);
+        if (version >= 2)
+            WriteColourFloats(out, v.clashColour);
+    } else {
+        out.Int32(static_cast<std::int32_t>(v.backgroundColour));
+        out.Flag(v.graded);
+        out.Int32(static_cast<std::int32_t>(v.gradedTopColour));
+        out.Int32(static_cast<std::int32_t>(v.gradedBottomColour));
+        out.Flag(v.axisShown);
+        out.Int32(static_cast<std::int32_t>(v.axisColour));
+        out.Int32(static_cast<std::int32_t>(v.edgeColour));
+        out.Int32(static_cast<std::int32_t>(v.clashColour));
+        out.Flag(v.groundShown);
+        out.Int32(static_cast<std::int32_t>(v.groundColour));
+    }
     out.Int16(static_cast<std::int16_t>(v.left));
     out.Int16(static_cast<std::int16_t>(v.right));
     out.Int16(static_cast<std::int16_t>(v.top));
@@ -184,8 +202,12 @@ void WriteMemberList(MrvByteWriter& out, const std::vector<KelGLMember*>& member
 } // namespace
 
 std::string KelModelDoc::ModelBytes() const {
+    return ModelBytes(kVersion);
+}
+
+std::string KelModelDoc::ModelBytes(int version) const {
     MrvByteWriter out;
-    out.Int32(kVersion);
+    out.Int32(version);
     out.Int16(imperial ? 1 : 0);
     out.Double(inchFraction);
 
@@ -194,7 +216,7 @@ std::string KelModelDoc::ModelBytes() const {
     written.reserve(solids.size());
     for (const KelGLBody* b : bodies) {
         const KelGLSolid* s = b->Solid();
-        WriteBody(out, *b, s && written.insert(s).second);
+        WriteBody(out, *b, s && written.insert(s).second, version);
     }
     if (grid) {
         out.Tag('G');
@@ -210,10 +232,11 @@ std::string KelModelDoc::ModelBytes() const {
         }
     }
     for (const KelViewParams* v : viewRecords)
-        WriteView(out, *v);
+        WriteView(out, *v, version);
     out.Tag('d');
     out.String(drawingFolder);
-    out.String(shaftPrefix);
+    if (version >= 3)
+        out.String(shaftPrefix);
     // The clash list never directly follows a body record, where its letter would be taken for
     // a cone face.
     if (!clashes.empty()) {

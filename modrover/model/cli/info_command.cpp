@@ -10,7 +10,7 @@
 #include "kelviewparams.h"
 #include "modeldoc.h"
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 

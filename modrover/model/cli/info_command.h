@@ -8,4 +8,4 @@
 class KelModelDoc;
 
 // `ok`, `error` and the document's contents; `bodies` as well when asked.
-nlohmann::json ModelInfo(KelModelDoc& doc, bool withBodies);
+nlohmann::ordered_json ModelInfo(KelModelDoc& doc, bool withBodies);

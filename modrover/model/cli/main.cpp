@@ -40,12 +40,13 @@ int Info(const std::vector<std::string>& args) {
     KelMessagesGuard guard(messages);
     KelModelDoc doc;
     if (!doc.Open(args[0])) {
-        const nlohmann::json j = {{"ok", false}, {"error", messages.all}};
-        std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        const nlohmann::ordered_json j = {{"ok", false}, {"error", messages.all}};
+        std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                  << "\n";
         return 1;
     }
-    const nlohmann::json j = ModelInfo(doc, args.size() == 2);
-    std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    const nlohmann::ordered_json j = ModelInfo(doc, args.size() == 2);
+    std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     return 0;
 }
 
