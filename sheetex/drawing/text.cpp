@@ -151,11 +151,12 @@ bool TText::HitRect(const TViewPort& view, const TDevRect& rect) const {
     const double s = std::sin(Radians(Angle));
     const TPoint2 along{length * c, length * s};
     const TPoint2 up{-Height * s, Height * c};
+    // Around the text's rectangle: origin, end of the baseline, top right, top left.
     const TDevPoint polygon[4] = {
         view.WorldToDevice(Origin),
         view.WorldToDevice({Origin.x + along.x, Origin.y + along.y}),
-        view.WorldToDevice({Origin.x + up.x, Origin.y + up.y}),
         view.WorldToDevice({Origin.x + along.x + up.x, Origin.y + along.y + up.y}),
+        view.WorldToDevice({Origin.x + up.x, Origin.y + up.y}),
     };
     return RectMeetsPolygon(rect, polygon, 4);
 }
