@@ -146,7 +146,9 @@ int TDxfPairReader::IntValue() const {
     return v;
 }
 
-int DxfLineStyle(std::string_view name) {
+int DxfLineStyle(std::string_view value) {
+    // Values are compared in upper case.
+    std::string name = UpperCase(TrimView(value));
     if (name == "CONTINUOUS")
         return 1;
     if (name == "DASHED")
@@ -175,11 +177,13 @@ void TDxfCollector::Reset() {
     extrusion = TDxfPoint3{0, 0, 1};
 }
 
-void TDxfCollector::Collect(int code, std::string_view value) {
+bool TDxfCollector::Collect(int code, std::string_view value) {
     try {
         CollectThrowing(code, value);
+        return true;
     } catch (const DXF_read_exception&) {
         // The previous value stays.
+        return false;
     }
 }
 

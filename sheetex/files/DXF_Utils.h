@@ -67,7 +67,7 @@ private:
 };
 
 // Line type name (group 6) to line style code: "CONTINUOUS" 1, "DASHED" 2, "HIDDEN" 3,
-// "CENTER" 4, "PHANTOM" 5, "DOTTED" 6 (exact upper-case comparison); others 0.
+// "CENTER" 4, "PHANTOM" 5, "DOTTED" 6, compared in upper case; others 0.
 int DxfLineStyle(std::string_view lineTypeName);
 
 struct TDxfPoint3 {
@@ -81,8 +81,8 @@ public:
     void Reset();
 
     // Keeps the value if the code is one of the collected codes; a value that does not convert
-    // leaves the previous value.
-    void Collect(int code, std::string_view value);
+    // leaves the previous value and gives false.
+    bool Collect(int code, std::string_view value);
 
     // True when the extrusion is not (0, 0, 1).
     bool HasExtrusion() const;

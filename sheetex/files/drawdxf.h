@@ -1,0 +1,90 @@
+#pragma once
+// A drawing read from an ASCII DXF file: the LAYER table, block definitions and the entities
+// LINE, 3DLINE, POLYLINE/VERTEX, LWPOLYLINE, TEXT, MTEXT, ARC, CIRCLE, ELLIPSE, POINT, SOLID,
+// 3DFACE and INSERT. Every other record is skipped and counted by its name.
+
+#include "DXF_Utils.h"
+#include "drawing.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A file that cannot be opened for reading.
+class EFOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TDXFDrawing : public TDrawing {
+public:
+    TDXFDrawing() = default;
+
+    // Reads the file into the drawing: entities are appended, layers and blocks join those
+    // already there. Raises EFOpenError when the file cannot be opened; otherwise true.
+    bool ReadDxfFile(const std::string& path);
+    // The same from DXF text in memory; name becomes the drawing name.
+    bool ReadDxfText(std::string_view text, const std::string& name);
+
+    // Records not drawn, by record name (upper case), over every read into this drawing.
+    std::map<std::string, int> Skipped;
+
+private:
+    bool ReadFrom(TDxfLineSource& source, long long size, const std::string& name);
+
+    bool NextPair();
+    int Code() const { return pairs_->Code(); }
+    bool ValueIs(std::string_view word) const { return pairs_->ValueIs(word); }
+    bool AtRecord(std::string_view word) const { return Code() == 0 && ValueIs(word); }
+    // Skips pairs up to the next code 0 (or the end).
+    void SkipToRecord();
+    void SkipRecord(std::string_view name);
+
+    void ReadTables();
+    void ReadLayerTable();
+    void ReadBlocks();
+    void ReadBlock();
+    void ReadEntities();
+    void ReadEntity();
+
+    // Layer, line type and colour codes of any entity.
+    void HandleAttribute(int code);
+    // Pairs of the current record up to the next code 0: attribute codes handled, everything
+    // collected.
+    void CollectRecord();
+
+    void ReadLine();
+    void ReadPolyline();
+    void ReadLwPolyline();
+    void ReadText();
+    void ReadMText();
+    void ReadArc(bool circle);
+    void ReadEllipse();
+    void ReadPoint();
+    void ReadSolid();
+    void Read3DFace();
+    void ReadInsert();
+
+    // Lines and arcs for the vertex list (with the segment bulges and widths).
+    void EmitPolylineSegments(bool closed);
+    void Emit(TDrawObj* entity);
+    void AddLine(const TPoint2& a, const TPoint2& b, double width);
+
+    // The progress window's bar follows the file position.
+    void StartProgress(long long size);
+    void StepProgress();
+
+    TDxfPairReader* pairs_ = nullptr;
+    TDxfCollector collector_;
+    // Presence of the collector's point and value codes in the current record.
+    unsigned present_ = 0;
+    std::vector<TPoint2> vertices_;
+    std::vector<double> bulges_;
+    std::vector<double> widths_;
+    bool progress_ = false;
+    long long progressStep_ = 1;
+    long long nextProgress_ = 0;
+    long long lines_ = 0;
+};
