@@ -1,0 +1,593 @@
+#include "drawkdw.h"
+
+#include "kdwformat.h"
+#include "messages.h"
+#include "stringutils.h"
+#include "winpath.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fault inside an entity section: a missing field, a bad layer index, an early end of file.
+class EKdwSection : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string FullPath(const std::string& path) {
+    std::string normal = NormaliseSeparators(path);
+    std::error_code ec;
+    fs::path full = fs::absolute(fs::path(normal), ec);
+    if (ec)
+        return normal;
+    return full.lexically_normal().string();
+}
+
+long long FileSize(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : static_cast<long long>(size);
+}
+
+// The next line of a section; the end of the file there is a fault.
+std::string_view NeedLine(TKdwLineReader& file) {
+    std::string_view line;
+    if (!file.ReadLine(line))
+        throw EKdwSection("unexpected end of file");
+    return line;
+}
+
+int NeedCode(TKdwLineReader& file) {
+    return ParseInt(NeedLine(file));
+}
+
+// The drawing name: the file name up to its ".kdw" (kept whole when ".kdw" is absent or
+// starts the name).
+std::string DrawingNameOf(const std::string& path) {
+    std::string file = ExtractFileName(path);
+    int pos = PosNoCase(".kdw", file);
+    if (pos > 1)
+        file.resize(static_cast<size_t>(pos - 1));
+    return file;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           SameTextNoCase(text.substr(text.size() - tail.size()), tail);
+}
+
+} // namespace
+
+std::string CompanionPath(const std::string& fullPath, std::string_view extension) {
+    std::string path = ReplaceKdwExtension(fullPath, extension);
+    if (auto found = FindFile(path))
+        return *found;
+    return path;
+}
+
+TKDWDrawing::TKDWDrawing() : TempFolder(PrivateTempFolder()) {}
+
+// ---------------------------------------------------------------------------------------------
+// Whole drawings
+
+bool TKDWDrawing::LoadDrawing(const std::string& path) {
+    Incomplete = false;
+    LayerPrefix.clear();
+    BaseDrawingPath.clear();
+    bool result = ReadKdwFile(path);
+    if (!BaseDrawingPath.empty())
+        ReadXRefs(BaseDrawingPath, true);
+    ReadXRefs(path, false);
+    if (Incomplete)
+        AddIncompleteMark();
+    return result;
+}
+
+bool TKDWDrawing::ReadKdwFile(const std::string& path) {
+    Reading = true;
+    BaseDrawingPath.clear();
+    SetCurrentAttrs(CurrentLayer, RGBColor(255, 255, 255), 0.0, 0);
+
+    bool result = false;
+    std::string full = FullPath(path);
+    try {
+        auto found = FindFile(full);
+        if (!found) {
+            Messages().Message(
+                "Cannot Find KDW File " + Quoted(path) + " - full path = " + Quoted(full), "");
+            throw std::runtime_error("missing file");
+        }
+        full = *found;
+
+        std::string baseName;
+        {
+            TKdwLineReader file;
+            if (!file.OpenFile(full))
+                throw std::runtime_error("cannot open");
+            Name = DrawingNameOf(full);
+            progress_.Start(file.Size(), "Reading " + Quoted(ExtractFileName(full)));
+            file.SetProgress(&progress_);
+
+            THeader header = ReadHeader(file);
+            baseName = header.baseName;
+            if (header.valid) {
+                bool namesBase = !baseName.empty() && baseName != "null";
+                if (namesBase) {
+                    if (auto base = FindDrawingFile(full, baseName)) {
+                        BaseDrawingPath = *base;
+                        long long baseSize = FileSize(*base);
+                        progress_.AddToMaximum(baseSize);
+                        {
+                            TKdwLineReader baseFile;
+                            if (baseFile.OpenFile(*base)) {
+                                baseFile.SetProgress(&progress_);
+                                ReadKdwPart(baseFile);
+                            }
+                        }
+                        progress_.offset = baseSize;
+                        ReadLogo(*base);
+                    }
+                }
+                ReadRevisionPos(full, baseName == "null" ? header.controlName : baseName);
+                for (size_t i = 0; i < header.records.size(); ++i)
+                    if (!header.records[i].empty())
+                        HeaderRecords[i] = header.records[i];
+                result = ReadEntitySection(file, header.firstCode, false);
+            }
+        }
+
+        std::string safe = ReplaceKdwExtension(full, "_safe.kdw");
+        if (auto safeFile = FindFile(safe)) {
+            TKdwLineReader file;
+            if (file.OpenFile(*safeFile)) {
+                file.SetProgress(&progress_);
+                ReadKdwPart(file);
+            }
+        }
+        if (baseName != "null" && BaseDrawingPath.empty())
+            Incomplete = true;
+    } catch (const std::exception&) {
+        Messages().Message("Cannot load file " + Quoted(path), "");
+    }
+    ReadOffset = {0.0, 0.0};
+    Modified = false;
+    return result;
+}
+
+bool TKDWDrawing::ReadKdwPart(TKdwLineReader& file) {
+    if (!file.Rewind())
+        return false;
+    THeader header = ReadHeader(file);
+    if (!header.valid)
+        return false;
+    return ReadEntitySection(file, header.firstCode, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+TKDWDrawing::THeader TKDWDrawing::ReadHeader(TKdwLineReader& file) {
+    THeader header;
+    try {
+        std::string_view line;
+        if (!file.ReadLine(line) || line != "999")
+            return header;
+        if (!file.ReadLine(line) || !file.ReadLine(line)) // format version, blank name
+            return header;
+        if (!file.ReadLine(line))
+            return header;
+        std::vector<std::string> fields = SplitFields(line);
+        if (fields.size() == 1) {
+            const std::string& name = fields.front();
+            header.baseName = !name.empty() && name.front() == '\'' ? Unquote(name) : Trim(name);
+        }
+        if (!file.ReadLine(line))
+            return header;
+        double extents[4];
+        ParseNumbers(line, extents, 4);
+        for (;;) {
+            if (!file.ReadLine(line))
+                return header;
+            int code = ParseInt(line);
+            if (code < 120 || code > 126) {
+                header.firstCode = code;
+                break;
+            }
+            if (!file.ReadLine(line))
+                return header;
+            header.records[static_cast<size_t>(code - 120)] = std::string(line);
+            if (code == 120) {
+                fields = SplitFields(line);
+                if (fields.size() > 2)
+                    header.controlName = Unquote(fields[2]);
+            }
+        }
+        header.valid = true;
+    } catch (const std::exception&) {
+        header.valid = false;
+    }
+    return header;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entity section
+
+bool TKDWDrawing::ReadEntitySection(TKdwLineReader& file, int code, bool pasteMode) {
+    FileLayers.clear();
+    TDLIterator<TDrawObj> added(Entities);
+    added.ToLast();
+    ClearSelection();
+    bool result = true;
+    try {
+        while (code >= 0) {
+            ReadRecord(file, code);
+            code = NeedCode(file);
+        }
+    } catch (const std::exception&) {
+        Messages().Message("Error Reading KDW Entity Section", "");
+        result = false;
+    }
+    CurrentBlock = nullptr;
+    if (pasteMode) {
+        added.Next(); // steps from the old last entity onto the first new one
+        while (!added.AtEnd())
+            Selection.Append(added.Next());
+    }
+    return result;
+}
+
+void TKDWDrawing::ReadRecord(TKdwLineReader& file, int code) {
+    switch (code) {
+    case 0:
+        ReadLayerList(file);
+        break;
+    case 1:
+        ReadLayerTable(file);
+        break;
+    case 3:
+        ReadAttributes(NeedLine(file));
+        ReadText(file, NeedLine(file), false);
+        break;
+    case 4:
+        ReadAttributes(NeedLine(file));
+        ReadLine(NeedLine(file));
+        break;
+    case 5:
+        ReadAttributes(NeedLine(file));
+        ReadArc(NeedLine(file));
+        break;
+    case 6:
+        ReadAttributes(NeedLine(file));
+        ReadFill(NeedLine(file));
+        break;
+    case 7:
+        ReadAttributes(NeedLine(file));
+        ReadInsert(NeedLine(file));
+        break;
+    case 12:
+    case 13:
+        ReadAttributes(NeedLine(file));
+        NeedLine(file);
+        break;
+    case 77:
+        ReadBlockDefinition(file);
+        break;
+    default:
+        if (code >= 120 && code <= 126) {
+            HeaderRecords[static_cast<size_t>(code - 120)] = std::string(NeedLine(file));
+        } else {
+            NeedLine(file);
+        }
+        break;
+    }
+}
+
+void TKDWDrawing::ReadLayerList(TKdwLineReader& file) {
+    int count = NeedCode(file);
+    for (int i = 0; i < count; ++i) {
+        std::string_view line = NeedLine(file);
+        size_t quote = line.find('\'');
+        std::string name =
+            LayerPrefix +
+            (quote == std::string_view::npos ? std::string() : Unquote(line.substr(quote)));
+        if (!Reading)
+            continue;
+        TLayerDef* layer = AddLayer(name, 4, 0.001, 1);
+        FileLayers.emplace_back(name, layer);
+    }
+}
+
+void TKDWDrawing::ReadLayerTable(TKdwLineReader& file) {
+    int count = NeedCode(file);
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::string> fields = SplitFields(NeedLine(file));
+        if (fields.size() < 4)
+            throw EKdwSection("layer table line without four fields");
+        const std::string& quoted = fields[0];
+        std::string name = LayerPrefix + (quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2)
+                                                             : std::string());
+        int colorIndex = ParseInt(fields[1]);
+        int style = ParseInt(fields[2]);
+        int width = ParseInt(fields[3]);
+        if (!Reading)
+            continue;
+        TLayerDef* layer = AddLayer(name, colorIndex, width / 1000.0, style);
+        FileLayers.emplace_back(name, layer);
+    }
+}
+
+TLayerDef* TKDWDrawing::FirstOrDefaultLayer() {
+    if (Layers.Count() > 0)
+        return Layers[0];
+    return AddLayer(LayerPrefix + "0", 4, 0.001, 1);
+}
+
+void TKDWDrawing::ReadAttributes(std::string_view line) {
+    int values[7];
+    if (ParseIntegers(line, values, 7) != 7)
+        return;
+    int number = values[0];
+    if (number <= 0)
+        throw EKdwSection("bad layer index");
+    if (!Reading)
+        return;
+    size_t index = static_cast<size_t>(number - 1);
+    TLayerDef* layer;
+    if (index < FileLayers.size())
+        layer = FileLayers[index].second;
+    else if (index < static_cast<size_t>(Layers.Count()))
+        layer = Layers[static_cast<int>(index)];
+    else
+        layer = FirstOrDefaultLayer();
+
+    int colorIndex = values[1];
+    if (colorIndex <= 0 || colorIndex >= TColorMap::Size)
+        colorIndex = layer->ColorIndex;
+    TColor color = RGBColor(0, 255, 255);
+    if (ColorMap && colorIndex >= 0 && colorIndex < TColorMap::Size)
+        color = ColorMap->IndexToColor(colorIndex);
+    int style = values[2] != 0 ? values[2] : layer->Style;
+    double width = values[3] != 0 ? values[3] / 1000.0 : layer->Width;
+    SetCurrentAttrs(layer, color, width, style);
+    SetCurrentTags(values[4], values[5], values[6]);
+}
+
+void TKDWDrawing::AddToTarget(TDrawObj* entity) {
+    AddEntity(entity);
+}
+
+void TKDWDrawing::ReadLine(std::string_view line) {
+    double v[4];
+    if (ParseNumbers(line, v, 4) != 4 || !Reading)
+        return;
+    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
+    AddToTarget(new TLine({v[0] + ReadOffset.x, v[1] + ReadOffset.y},
+                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, layer, CurrentColor,
+                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+}
+
+void TKDWDrawing::ReadArc(std::string_view line) {
+    double v[5];
+    if (ParseNumbers(line, v, 5) != 5 || !Reading)
+        return;
+    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
+    AddToTarget(new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], layer,
+                         CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
+                         CurrentTag3));
+}
+
+void TKDWDrawing::ReadFill(std::string_view line) {
+    double v[8];
+    if (ParseNumbers(line, v, 8) != 8 || !Reading)
+        return;
+    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
+    const TPoint2& o = ReadOffset;
+    AddToTarget(new TFill({v[0] + o.x, v[1] + o.y}, {v[2] + o.x, v[3] + o.y},
+                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, layer, CurrentColor,
+                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+}
+
+void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inBlock) {
+    std::vector<std::string> fields = SplitFields(line);
+    if (fields.size() < 5) {
+        // A text split over two lines: the next line continues it with nothing between.
+        std::string joined(line);
+        joined += NeedLine(file);
+        fields = SplitFields(joined);
+        if (fields.size() < 5)
+            throw EKdwSection("text record without five fields");
+    }
+    double x = ParseDouble(fields[0]) + ReadOffset.x;
+    double y = ParseDouble(fields[1]) + ReadOffset.y;
+    std::string text = Unquote(fields[2]);
+    for (size_t pos = text.find("''"); pos != std::string::npos; pos = text.find("''", pos + 1))
+        text.erase(pos, 1);
+    double height = ParseDouble(fields[3]);
+    double angle = ParseDouble(fields[4]);
+    if (!Reading)
+        return;
+    if (!inBlock && std::fabs(x - RevisionPos.x) < 2.0 && std::fabs(y - RevisionPos.y) < 2.0)
+        RevisionText = text;
+    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
+    AddToTarget(new TText({x, y}, text, height, angle, layer, CurrentColor, CurrentStyle,
+                          CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+}
+
+void TKDWDrawing::ReadInsert(std::string_view line) {
+    std::vector<std::string> fields = SplitFields(line);
+    if (fields.size() < 6)
+        throw EKdwSection("insert record without six fields");
+    std::string name = UpperCase(LayerPrefix + Unquote(fields[0]));
+    double x = ParseDouble(fields[1]) + ReadOffset.x;
+    double y = ParseDouble(fields[2]) + ReadOffset.y;
+    double xScale = ParseDouble(fields[3]);
+    double yScale = ParseDouble(fields[4]);
+    double rotation = ParseDouble(fields[5]);
+    if (!Reading)
+        return;
+    const TBlockDef* block = FindBlock(name);
+    if (!block)
+        return;
+    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
+    // An insert always lands in the drawing, also when it is met inside a block definition.
+    Entities.Append(new TBlockInsert(*block, {x, y}, xScale, yScale, rotation, layer, CurrentColor,
+                                     CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
+                                     CurrentTag3));
+    Modified = true;
+}
+
+void TKDWDrawing::ReadBlockDefinition(TKdwLineReader& file) {
+    std::vector<std::string> fields = SplitFields(NeedLine(file));
+    if (fields.size() < 4)
+        throw EKdwSection("block header without four fields");
+    int count = ParseInt(fields[0]);
+    std::string name = UpperCase(LayerPrefix + Unquote(fields[1]));
+    TPoint2 base{ParseDouble(fields[2]), ParseDouble(fields[3])};
+
+    auto* block = new TBlockDef(name, base);
+    // The definition joins the drawing even when a fault stops its records: what was read stays.
+    struct TAddBlock {
+        TKDWDrawing& drawing;
+        TBlockDef* block;
+        ~TAddBlock() {
+            drawing.CurrentBlock = nullptr;
+            if (drawing.Reading) {
+                drawing.Blocks.Append(block);
+                drawing.Modified = true;
+            } else {
+                delete block;
+            }
+        }
+    } adder{*this, block};
+
+    CurrentBlock = block;
+    for (int i = 0; i < count; ++i) {
+        int code = NeedCode(file);
+        switch (code) {
+        case 3:
+            ReadAttributes(NeedLine(file));
+            ReadText(file, NeedLine(file), true);
+            break;
+        case 4:
+            ReadAttributes(NeedLine(file));
+            ReadLine(NeedLine(file));
+            break;
+        case 5:
+            ReadAttributes(NeedLine(file));
+            ReadArc(NeedLine(file));
+            break;
+        case 6:
+            ReadAttributes(NeedLine(file));
+            ReadFill(NeedLine(file));
+            break;
+        case 7:
+            ReadAttributes(NeedLine(file));
+            ReadInsert(NeedLine(file));
+            break;
+        case 12:
+        case 13:
+            NeedLine(file);
+            NeedLine(file);
+            break;
+        default:
+            NeedLine(file);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Base drawing, logo and control file
+
+std::optional<std::string> TKDWDrawing::FindDrawingFile(const std::string& drawingPath,
+                                                        const std::string& name) {
+    std::string folder = ExtractFilePath(NormaliseSeparators(drawingPath));
+    if (auto found = FindFile(folder + name + ".kdw"))
+        return found;
+    std::string up = FullPath(folder + "../../dwgs/" + name + ".kdw");
+    if (auto found = FindFile(up))
+        return found;
+    if (const char* model = std::getenv("QUARMODEL"); model && *model) {
+        if (auto found = FindFile(std::string(model) + "\\dwgs\\" + name + ".kdw"))
+            return found;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The lines of a control file that start with the keyword, each without the keyword.
+template <typename F> bool ForEachControlLine(const std::string& ctlPath, F&& f) {
+    TKdwLineReader file;
+    if (!file.OpenFile(ctlPath))
+        return false;
+    std::string_view line;
+    while (file.ReadLine(line))
+        f(line);
+    return !file.Failed();
+}
+
+} // namespace
+
+void TKDWDrawing::ReadLogo(const std::string& basePath) {
+    if (!EndsWithNoCase(basePath, ".kdw"))
+        return;
+    TPoint2 position{-1.0, -1.0};
+    std::string logoName = "logo.kdw";
+    std::string ctl = CompanionPath(basePath, ".ctl");
+    ForEachControlLine(ctl, [&](std::string_view line) {
+        if (line.substr(0, 4) != "LOGO")
+            return;
+        std::vector<std::string> words = SplitWords(line.substr(4));
+        if (words.size() < 3)
+            return;
+        // A position that is not a number fails the whole read ("Cannot load file").
+        position = {ParseDouble(words[0]), ParseDouble(words[1])};
+        logoName = ExtractFileName(words[2]);
+    });
+    if (position.x == -1.0 || position.y == -1.0)
+        return;
+    auto logo = FindFile(ExtractFilePath(basePath) + logoName);
+    if (!logo)
+        return;
+    TKdwLineReader file;
+    if (!file.OpenFile(*logo))
+        return;
+    file.SetProgress(&progress_);
+    ReadOffset = position;
+    ReadKdwPart(file);
+    ReadOffset = {0.0, 0.0};
+}
+
+void TKDWDrawing::ReadRevisionPos(const std::string& drawingPath, const std::string& name) {
+    if (name.empty())
+        return;
+    auto drawing = FindDrawingFile(drawingPath, name);
+    if (!drawing)
+        return;
+    try {
+        TPoint2 position = RevisionPos;
+        bool ok = ForEachControlLine(CompanionPath(*drawing, ".ctl"), [&](std::string_view line) {
+            if (line.substr(0, 8) != "REVISION")
+                return;
+            double v[3];
+            int count = ParseSpacedNumbers(line.substr(8), v, 3);
+            if (count == 2 || count == 3)
+                position = {v[0], v[1]};
+        });
+        RevisionPos = ok ? position : TPoint2{-1.0, -1.0};
+    } catch (const std::exception&) {
+        RevisionPos = {-1.0, -1.0};
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The KDW drawing: the reader of the Quarrik system's own text drawing format with everything a
+// file draws on (base drawing, logo, control file, "_safe" companion, external references), the
+// clipboard paste, and the writer of whole drawings, one-layer annotation files and clipboard
+// text.
+
+#include "drawdxf.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kdwlines.h"
+
+class TKDWDrawing : public TDXFDrawing {
+public:
+    TKDWDrawing();
+
+    // The container's line operation (the DXF reader's own helper of that name is private).
+    using TDrawing::AddLine;
+
+    // Path given at creation; the drawing window stores the opened path here.
+    std::string SourcePath;
+    // Set by the first read of a file; until then records are parsed but create nothing.
+    bool Reading = false;
+    // Text of the last text entity found at the revision position.
+    std::string RevisionText;
+    // Take external references from the model's "xrf" folder first.
+    bool PreferModelXRefs = false;
+    // Strings of records 120 to 126.
+    std::array<std::string, 7> HeaderRecords;
+    // Revision position from a control file; (-1, -1) when none was read.
+    TPoint2 RevisionPos{-1.0, -1.0};
+    // Added to every coordinate while reading (a logo's position).
+    TPoint2 ReadOffset{0.0, 0.0};
+    // Layer index table of the file being read (duplicates allowed).
+    std::vector<std::pair<std::string, TLayerDef*>> FileLayers;
+    // A drawing this one depends on was not found or not loaded.
+    bool Incomplete = false;
+    // Path of the base drawing that was read, empty if none.
+    std::string BaseDrawingPath;
+    // DWG version number for the converter; -1 until first needed.
+    int AcadVersion = -1;
+    // The private temporary folder (with a trailing separator); empty if unavailable.
+    std::string TempFolder;
+
+    // Opens a KDW file or an annotation file with everything it draws on and marks the drawing
+    // when something it depends on is missing.
+    bool LoadDrawing(const std::string& path);
+    // One file with its base drawing, logo, revision position and "_safe" companion.
+    bool ReadKdwFile(const std::string& path);
+    // Rewinds the file and reads its header and entity section into the drawing.
+    bool ReadKdwPart(TKdwLineReader& file);
+    // Reads the ".xrf" list of a drawing and merges the drawings it names.
+    bool ReadXRefs(const std::string& drawingPath, bool isBase);
+    // Finds an external reference's file, in the model's "xrf" folder too; on success path is
+    // the file to read.
+    bool LocateXRef(std::string& path) const;
+    // The base or control drawing called name, looked for beside the drawing, in the model's
+    // "dwgs" folder two levels up, and under QUARMODEL.
+    static std::optional<std::string> FindDrawingFile(const std::string& drawingPath,
+                                                      const std::string& name);
+
+    // Adds the text's entities as the new selection.
+    void PasteFromText(const std::string& text) override;
+    // Base drawing name from a file's header ("null" when it names none), empty if unreadable.
+    std::string GetBaseDrawingName(const std::string& path);
+    // Full paths listed in the drawing's ".xrf"; returns their number.
+    int ReadXRefList(const std::string& path, std::vector<std::string>& list);
+
+    // Writes the whole drawing (layer nullptr) or the entities of one layer to a KDW file.
+    bool WriteDrawing(const std::string& path, const TLayerDef* layer = nullptr);
+    // The selected mark-up as KDW text.
+    std::string CopyToText() override;
+    // The KDW text of the whole drawing or of one layer (what WriteDrawing writes).
+    std::string FormatDrawing(const TLayerDef* layer, const TDLList<TDrawObj>* only = nullptr);
+
+    // Adds the "DRAWING INCOMPLETE" text across the drawing.
+    void AddIncompleteMark();
+
+private:
+    struct THeader {
+        bool valid = false;
+        std::string baseName;
+        std::string controlName;
+        int firstCode = -1;
+        std::array<std::string, 7> records;
+    };
+
+    THeader ReadHeader(TKdwLineReader& file);
+    bool ReadEntitySection(TKdwLineReader& file, int code, bool pasteMode);
+    void ReadRecord(TKdwLineReader& file, int code);
+    void ReadBlockDefinition(TKdwLineReader& file);
+    void ReadLayerList(TKdwLineReader& file);
+    void ReadLayerTable(TKdwLineReader& file);
+    void ReadAttributes(std::string_view line);
+    void ReadText(TKdwLineReader& file, std::string_view line, bool inBlock);
+    void ReadLine(std::string_view line);
+    void ReadArc(std::string_view line);
+    void ReadFill(std::string_view line);
+    void ReadInsert(std::string_view line);
+    TLayerDef* FirstOrDefaultLayer();
+    void AddToTarget(TDrawObj* entity);
+
+    void ReadLogo(const std::string& basePath);
+    void ReadRevisionPos(const std::string& drawingPath, const std::string& name);
+    bool ReadDwg(const std::string& path);
+    int ReadAcadVersion();
+
+    TKdwProgress progress_;
+    // The block definition being read; entities of codes 3 to 6 go there.
+    TBlockDef* readBlock_ = nullptr;
+};
+
+// The path of a drawing's companion with the given extension: ".kdw" (any case) replaced, found
+// ignoring letter case; the plain replacement when no such file exists.
+std::string CompanionPath(const std::string& fullPath, std::string_view extension);
