@@ -249,13 +249,13 @@ private:
         case 'B': {
             const std::int32_t joint = in_.Int32();
             KelGLMember* member = PlainReference(in_.Offset());
-            auto bolt = std::make_unique<KelGLBolt>();
-            bolt->diameter = in_.Float();
-            bolt->grip = in_.Float();
-            bolt->length = in_.Float();
-            bolt->grade = in_.String();
-            bolt->type = in_.String();
-            bolt->holdDown = in_.String();
+            BoltFields bolt;
+            bolt.diameter = in_.Float();
+            bolt.grip = in_.Float();
+            bolt.length = in_.Float();
+            bolt.grade = in_.String();
+            bolt.type = in_.String();
+            bolt.holdDown = in_.String();
             const std::int16_t nx = in_.Int16();
             const std::int16_t ny = in_.Int16();
             const float px = in_.Float();
@@ -268,7 +268,7 @@ private:
             g->numberY = ny;
             g->pitchX = px;
             g->pitchY = py;
-            g->SetSolid(BoltSolid(std::move(bolt)));
+            g->SetSolid(BoltSolid(bolt));
             body = g;
             break;
         }
@@ -295,14 +295,27 @@ private:
         SubRecords(*body);
     }
 
-    KelGLSolid* BoltSolid(std::unique_ptr<KelGLBolt> bolt) {
+    struct BoltFields {
+        float diameter, grip, length;
+        std::string grade, type, holdDown;
+    };
+
+    // The first bolt of the same grade, type and hold-down whose grip and diameter are within
+    // 0.01; the bolt length does not matter. A new bolt (and its display lists) only when none.
+    KelGLSolid* BoltSolid(BoltFields& bolt) {
         for (KelGLBolt* b : bolts_) {
-            if (b->grade == bolt->grade && b->type == bolt->type && b->holdDown == bolt->holdDown &&
-                std::fabs(static_cast<double>(b->grip) - bolt->grip) < 0.01 &&
-                std::fabs(static_cast<double>(b->diameter) - bolt->diameter) < 0.01)
+            if (b->grade == bolt.grade && b->type == bolt.type && b->holdDown == bolt.holdDown &&
+                std::fabs(static_cast<double>(b->grip) - bolt.grip) < 0.01 &&
+                std::fabs(static_cast<double>(b->diameter) - bolt.diameter) < 0.01)
                 return b;
         }
-        KelGLBolt* created = bolt.release();
+        auto* created = new KelGLBolt;
+        created->diameter = bolt.diameter;
+        created->grip = bolt.grip;
+        created->length = bolt.length;
+        created->grade = std::move(bolt.grade);
+        created->type = std::move(bolt.type);
+        created->holdDown = std::move(bolt.holdDown);
         doc_.solids.push_back(created);
         bolts_.push_back(created);
         return created;
