@@ -46,6 +46,7 @@ TPoint2 TArc::PointAt(double angle) const {
 }
 
 void TArc::UpdateBox() {
+    DrawsBeyondBox = Radius * 1.9 < Width;
     Box = EmptyBox();
     TakeIn(Box, PointAt(StartAngle));
     TakeIn(Box, PointAt(EndAngle));
@@ -118,12 +119,25 @@ void TArc::Draw(TViewPort& view) const {
             sweep = 360.0;
         const int n = SegmentCount();
         std::vector<TDevPoint>& device = DevicePointBuffer(static_cast<std::size_t>(n) + 1);
-        for (int i = 0; i <= n; ++i)
-            device[static_cast<std::size_t>(i)] =
-                view.WorldToDevice(PointAt(StartAngle + i * sweep / n));
+        // The points at start + i sweep / n, stepped by rotation rather than one sine and
+        // cosine each; points that fall on the same pixel as the one before are left out.
+        const double step = Radians(sweep / n);
+        const double cs = std::cos(step), sn = std::sin(step);
+        double u = Radius * std::cos(Radians(StartAngle));
+        double v = Radius * std::sin(Radians(StartAngle));
+        std::size_t count = 0;
+        for (int i = 0; i <= n; ++i) {
+            const TDevPoint p = i == n ? view.WorldToDevice(PointAt(StartAngle + sweep))
+                                       : view.WorldToDevice({Centre.x + u, Centre.y + v});
+            if (count == 0 || !(p == device[count - 1]) || i == n)
+                device[count++] = p;
+            const double nu = u * cs - v * sn;
+            v = u * sn + v * cs;
+            u = nu;
+        }
         TCanvasStateKeeper keep(canvas);
         SetLinePen(view);
-        canvas.Polyline(device.data(), static_cast<std::size_t>(n) + 1);
+        canvas.Polyline(device.data(), count);
         return;
     }
     // A dot: the pie is twice the radius, so the culling box grows with it.

@@ -23,8 +23,11 @@ TBlockInsert::~TBlockInsert() {
 
 void TBlockInsert::UpdateBox() {
     Box = {InsertPoint.x, InsertPoint.y, InsertPoint.x, InsertPoint.y};
-    for (const TDrawObj* child : Children)
+    DrawsBeyondBox = false;
+    for (const TDrawObj* child : Children) {
         TakeIn(Box, child->Box);
+        DrawsBeyondBox = DrawsBeyondBox || child->DrawsBeyondBox;
+    }
 }
 
 TDrawObj* TBlockInsert::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
@@ -34,7 +37,7 @@ TDrawObj* TBlockInsert::CopyTransformed(const TPoint2&, const TPoint2&, double, 
 }
 
 void TBlockInsert::Draw(TViewPort& view) const {
-    if (IsOutside(view))
+    if (!DrawsBeyondBox && IsOutside(view))
         return;
     for (const TDrawObj* child : Children)
         child->Draw(view);

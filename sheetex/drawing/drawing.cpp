@@ -144,9 +144,13 @@ void TDrawing::DrawList(TViewPort& view, const TDLList<TDrawObj>& list) {
     font.color = pen.color;
     canvas.SetFont(font);
     view.ForgetTextFont();
-    for (const TDrawObj* entity : list)
+    // Entities wholly outside the window are passed over before their drawing code is reached.
+    for (const TDrawObj* entity : list) {
+        if (!entity->DrawsBeyondBox && entity->IsOutside(view))
+            continue;
         if (!entity->Layer || entity->Layer->Visible)
             entity->Draw(view);
+    }
 }
 
 void TDrawing::Draw(TViewPort& view) {

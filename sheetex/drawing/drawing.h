@@ -136,14 +136,18 @@ public:
                Box.ymin > view.Top;
     }
 
+    // The box and the layer come first: the drawing pass reads only them for entities it culls.
+    TBox Box;
     TLayerDef* Layer;
+    // True when the entity draws outside its bounding box (a dot arc's pie is twice its radius),
+    // so that culling by the box alone would cut it off at the window's edges.
+    bool DrawsBeyondBox = false;
     TColor Color;
     int Style;
     double Width;
     std::int32_t Tag1;
     std::int32_t Tag2;
     std::int32_t Tag3;
-    TBox Box;
 
 protected:
     // Whether draw mode and layer let this entity use its own colour.

@@ -1,6 +1,5 @@
 #include "floating.h"
 
-#include <climits>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -47,15 +46,4 @@ bool RectsIntersect(const TDevRect& a, const TDevRect& b) {
     const int top = a.top > b.top ? a.top : b.top;
     const int bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
     return left < right && top < bottom;
-}
-
-int RoundToInt(double value) {
-    // Far-off points are clamped so that the conversion stays defined; they are off any device.
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX / 2))
-        return INT_MAX / 2;
-    if (value <= static_cast<double>(INT_MIN / 2))
-        return INT_MIN / 2;
-    return static_cast<int>(std::lround(value));
 }

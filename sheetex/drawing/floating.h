@@ -48,5 +48,13 @@ TPoint2 TransformPoint(const TPoint2& base, const TPoint2& destination, const TP
 // True when the two rectangles share at least one pixel (right and bottom edges excluded).
 bool RectsIntersect(const TDevRect& a, const TDevRect& b);
 
-// Rounds half away from zero to the nearest integer, as device mapping does.
-int RoundToInt(double value);
+// Rounds half away from zero to the nearest integer, as device mapping does. Far-off values are
+// clamped (they lie off any device) so that the conversion stays defined; NaN gives 0.
+inline int RoundToInt(double value) {
+    constexpr double limit = 1073741823.0; // INT_MAX / 2
+    if (value >= 0.0)
+        return value >= limit ? static_cast<int>(limit) : static_cast<int>(value + 0.5);
+    if (value < 0.0)
+        return value <= -limit ? -static_cast<int>(limit) : -static_cast<int>(-value + 0.5);
+    return 0;
+}

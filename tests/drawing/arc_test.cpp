@@ -57,8 +57,8 @@ TEST(ArcGeometry, SegmentCounts) {
 TEST(ArcDraw, FullCirclesCloseOnThemselves) {
     TLayerDef layer("0", 4, 1, 0.0);
     for (double end : {45.0, 405.0, 45.0005}) {
-        TTestView t(1.0, 200, 200);
-        TArc arc({100, 100}, 50, 45, end, &layer, Red, 0, 0);
+        TTestView t(1.0, 1200, 1200);
+        TArc arc({600, 600}, 500, 45, end, &layer, Red, 0, 0);
         arc.Draw(t.view);
         const auto lines = t.Calls("Polyline");
         ASSERT_EQ(lines.size(), 1u);
@@ -69,14 +69,28 @@ TEST(ArcDraw, FullCirclesCloseOnThemselves) {
 
 TEST(ArcDraw, ChainFollowsTheCounterClockwiseSweep) {
     TLayerDef layer("0", 4, 1, 0.0);
-    TTestView t(1.0, 200, 200);
-    TArc arc({100, 100}, 50, 350, 10, &layer, Red, 2, 1.0);
+    TTestView t(1.0, 1200, 1200);
+    TArc arc({600, 600}, 500, 350, 10, &layer, Red, 2, 1.0);
     arc.Draw(t.view);
     const auto lines = t.Calls("Polyline");
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].points.size(), 21u);
-    EXPECT_EQ(lines[0].points[10], (TDevPoint{150, 100})); // through 0 degrees
+    EXPECT_EQ(lines[0].points[10], (TDevPoint{1100, 600})); // through 0 degrees
+    EXPECT_EQ(lines[0].points[20], t.view.WorldToDevice(arc.PointAt(10)));
     EXPECT_EQ(lines[0].pen.style, TPenStyle::Dash);
+}
+
+TEST(ArcDraw, PointsOnTheSamePixelAreDrawnOnce) {
+    TLayerDef layer("0", 4, 1, 0.0);
+    TTestView t(1.0, 200, 200);
+    TArc small({100, 100}, 3, 0, 360, &layer, Red, 0, 0);
+    small.Draw(t.view);
+    const auto lines = t.Calls("Polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LT(lines[0].points.size(), 40u);
+    EXPECT_EQ(lines[0].points.front(), lines[0].points.back());
+    for (std::size_t i = 1; i + 1 < lines[0].points.size(); ++i)
+        EXPECT_NE(lines[0].points[i], lines[0].points[i - 1]);
 }
 
 TEST(ArcDraw, DotRule) {
@@ -108,6 +122,20 @@ TEST(ArcDraw, DotRule) {
         EXPECT_TRUE(t.Calls("Pie").empty());
         EXPECT_EQ(t.Calls("LineTo").size(), 1u);
     }
+}
+
+TEST(ArcDraw, DotJustOutsideTheWindowStillShowsItsPie) {
+    TDrawing drawing;
+    drawing.SetCurrentAttrs(drawing.Layers[0], Red, 0, 0);
+    // Radius 1, box ends at x = -0.5; the pie reaches x = 0.5, inside the window.
+    drawing.Entities.Append(new TArc({-1.5, 50}, 1, 0, 360, drawing.CurrentLayer, Red, 0, 3.0));
+    TBlockDef block("DOT", {0, 0});
+    block.AddEntity(new TArc({0, 0}, 1, 0, 360, drawing.CurrentLayer, Red, 0, 3.0));
+    drawing.Entities.Append(
+        new TBlockInsert(block, {-1.5, 20}, 1, 1, 0, drawing.CurrentLayer, Red, 0, 0));
+    TTestView t(10.0, 1000, 1000);
+    drawing.Draw(t.view);
+    EXPECT_EQ(t.Calls("Pie").size(), 2u);
 }
 
 TEST(ArcCopy, MirroredInsertSwapsTheAngles) {

@@ -131,9 +131,15 @@ void TQtCanvas::ApplyBrush() {
     }
 }
 
+void TQtCanvas::MoveTo(TDevPoint point) {
+    pos_ = point;
+    advancePending_ = false;
+}
+
 void TQtCanvas::LineTo(TDevPoint point) {
     ApplyPen();
-    painter_.drawLine(pos_.x, pos_.y, point.x, point.y);
+    const TDevPoint from = PenPos();
+    painter_.drawLine(from.x, from.y, point.x, point.y);
     pos_ = point;
 }
 
@@ -175,37 +181,51 @@ void TQtCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
 }
 
 void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
+    ApplyFont();
+    const QString s = ToQString(text);
+    // The text colour is the font's: the pen is put back before the next line.
+    painter_.setPen(MakeQColor(font_.color));
+    penDirty_ = true;
+    if (font_.escapement == 0) {
+        painter_.drawText(point.x, point.y, s);
+    } else {
+        painter_.save();
+        painter_.translate(point.x, point.y);
+        painter_.rotate(-font_.escapement / 10.0);
+        painter_.drawText(0, 0, s);
+        painter_.restore();
+    }
+    // The new current position is worked out only when someone asks for it.
+    pos_ = point;
+    pendingAdvance_ = s;
+    pendingFont_ = qfont_;
+    advancePending_ = true;
+}
+
+TDevPoint TQtCanvas::PenPos() const {
+    if (advancePending_) {
+        pos_.x += QFontMetrics(pendingFont_, painter_.device()).horizontalAdvance(pendingAdvance_);
+        advancePending_ = false;
+    }
+    return pos_;
+}
+
+void TQtCanvas::ApplyFont() {
     if (fontDirty_) {
         qfont_ = MakeQFont(font_);
+        painter_.setFont(qfont_);
         fontDirty_ = false;
     }
-    ApplyPen();
-    const QString s = ToQString(text);
-    painter_.save();
-    painter_.setFont(qfont_);
-    painter_.setPen(MakeQColor(font_.color));
-    painter_.translate(point.x, point.y);
-    if (font_.escapement != 0)
-        painter_.rotate(-font_.escapement / 10.0);
-    painter_.drawText(0, 0, s);
-    painter_.restore();
-    pos_ = {point.x + QFontMetrics(qfont_, painter_.device()).horizontalAdvance(s), point.y};
 }
 
 TDevSize TQtCanvas::TextExtent(std::u16string_view text) {
-    if (fontDirty_) {
-        qfont_ = MakeQFont(font_);
-        fontDirty_ = false;
-    }
+    ApplyFont();
     const QFontMetrics metrics(qfont_, painter_.device());
     return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
 }
 
 int TQtCanvas::AverageCharWidth() {
-    if (fontDirty_) {
-        qfont_ = MakeQFont(font_);
-        fontDirty_ = false;
-    }
+    ApplyFont();
     return QFontMetrics(qfont_, painter_.device()).averageCharWidth();
 }
 

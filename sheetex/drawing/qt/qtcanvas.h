@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPen>
+#include <QString>
 
 class QPainter;
 
@@ -21,8 +22,8 @@ public:
     TFontSpec Font() const override { return font_; }
     bool SetFont(const TFontSpec& font) override;
 
-    TDevPoint PenPos() const override { return pos_; }
-    void MoveTo(TDevPoint point) override { pos_ = point; }
+    TDevPoint PenPos() const override;
+    void MoveTo(TDevPoint point) override;
     void LineTo(TDevPoint point) override;
     void Polyline(const TDevPoint* points, std::size_t count) override;
     void Polygon(const TDevPoint* points, std::size_t count) override;
@@ -41,13 +42,17 @@ public:
 private:
     void ApplyPen();
     void ApplyBrush();
+    void ApplyFont();
 
     QPainter& painter_;
     TPen pen_;
     TBrush brush_;
     TFontSpec font_;
     QFont qfont_;
-    TDevPoint pos_;
+    mutable TDevPoint pos_;
+    mutable QString pendingAdvance_;
+    mutable QFont pendingFont_;
+    mutable bool advancePending_ = false;
     bool penDirty_ = true;
     bool brushDirty_ = true;
     bool fontDirty_ = true;

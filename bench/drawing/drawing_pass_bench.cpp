@@ -1,0 +1,107 @@
+// A drawing pass over 1,000,000 mixed entities onto a 1920 x 1080 image through the QPainter
+// canvas: fitted to the whole drawing, and zoomed in so that about 1 % of it is visible.
+#include "drawing.h"
+#include "qtcanvas.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int EntityCount = 1000000;
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+
+TDrawing& BigDrawing() {
+    static TDrawing* drawing = [] {
+        auto* d = new TDrawing;
+        d->SetFontName("DejaVu Sans Mono");
+        std::mt19937 random(12345);
+        std::uniform_real_distribution<double> x(0.0, 160000.0);
+        std::uniform_real_distribution<double> y(0.0, 90000.0);
+        std::uniform_real_distribution<double> size(5.0, 300.0);
+        std::uniform_int_distribution<int> kind(0, 99);
+        const TColor colors[] = {RGBColor(0, 0, 0), RGBColor(255, 0, 0), RGBColor(0, 128, 0)};
+        for (int i = 0; i < EntityCount; ++i) {
+            const TPoint2 p{x(random), y(random)};
+            const double s = size(random);
+            d->SetCurrentAttrs(d->Layers[0], colors[i % 3], (i % 4) * 2.0, i % 6);
+            const int k = kind(random);
+            if (k < 55)
+                d->AddLine(p, {p.x + s, p.y + s / 2});
+            else if (k < 70)
+                d->AddPolyLine({p, {p.x + s, p.y}, {p.x + s, p.y + s}, {p.x, p.y + s}});
+            else if (k < 85)
+                d->Entities.Append(new TArc(p, s / 2, 30.0, 300.0, d->CurrentLayer,
+                                            d->CurrentColor, 0, 1.0));
+            else if (k < 95)
+                d->AddText(p, "PLATE 12X250", 25.0, (i % 2) * 90.0);
+            else
+                d->Entities.Append(new TFill(p, {p.x + s, p.y}, {p.x, p.y + s},
+                                             {p.x + s, p.y + s}, d->CurrentLayer,
+                                             d->CurrentColor, 0, 0.0));
+        }
+        d->ComputeExtents();
+        return d;
+    }();
+    return *drawing;
+}
+
+void Pass(benchmark::State& state, bool zoomed) {
+    TDrawing& drawing = BigDrawing();
+    QImage image(Width, Height, QImage::Format_RGB32);
+    TViewPort view;
+    view.DeviceWidth = Width;
+    view.DeviceHeight = Height;
+    view.DrawMode = 3;
+    view.FitRect(drawing.ExtMin, drawing.ExtMax);
+    if (zoomed) {
+        // Ten times the scale about the centre: a hundredth of the area.
+        const TPoint2 centre = view.DeviceToWorld({Width / 2, Height / 2});
+        view.XScale *= 10.0;
+        view.YScale *= 10.0;
+        view.Left = centre.x - Width / 2 / view.XScale;
+        view.Top = centre.y - Height / 2 / view.YScale;
+    }
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        view.Canvas = &canvas;
+        view.SetTextFont("DejaVu Sans Mono");
+        drawing.Draw(view);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    view.Canvas = nullptr;
+    state.counters["entities"] = EntityCount;
+}
+
+void BM_FittedPass(benchmark::State& state) {
+    Pass(state, false);
+}
+void BM_ZoomedPass(benchmark::State& state) {
+    Pass(state, true);
+}
+
+BENCHMARK(BM_FittedPass)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ZoomedPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BigDrawing();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
