@@ -479,7 +479,7 @@ void TDXFDrawing::Emit(TDrawObj* entity) {
     AddEntity(entity);
 }
 
-void TDXFDrawing::AddLine(const TPoint2& a, const TPoint2& b, double width) {
+void TDXFDrawing::AddSegment(const TPoint2& a, const TPoint2& b, double width) {
     Emit(new TLine(a, b, CurrentLayer, CurrentColor, CurrentStyle, width, CurrentTag1, CurrentTag2,
                    CurrentTag3));
 }
@@ -489,7 +489,7 @@ void TDXFDrawing::ReadLine() {
     if (!Has(present_, Has10 | Has20 | Has11 | Has21))
         return;
     // Lines are in world coordinates; z is ignored.
-    AddLine(XY(collector_.points[0]), XY(collector_.points[1]), CurrentWidth);
+    AddSegment(XY(collector_.points[0]), XY(collector_.points[1]), CurrentWidth);
 }
 
 void TDXFDrawing::ReadPoint() {
@@ -497,7 +497,7 @@ void TDXFDrawing::ReadPoint() {
     if (!Has(present_, Has10 | Has20))
         return;
     TPoint2 p = XY(collector_.points[0]);
-    AddLine(p, p, CurrentWidth);
+    AddSegment(p, p, CurrentWidth);
 }
 
 void TDXFDrawing::ReadText() {
@@ -581,7 +581,7 @@ void TDXFDrawing::Read3DFace() {
         return;
     collector_.ToWorld();
     for (int i = 0; i < 4; ++i)
-        AddLine(XY(collector_.points[i]), XY(collector_.points[(i + 1) % 4]), CurrentWidth);
+        AddSegment(XY(collector_.points[i]), XY(collector_.points[(i + 1) % 4]), CurrentWidth);
 }
 
 void TDXFDrawing::ReadInsert() {
@@ -754,7 +754,7 @@ void TDXFDrawing::EmitPolylineSegments(bool closed) {
         if (std::fabs(q.x - p.x) < 0.001 && std::fabs(q.y - p.y) < 0.001)
             continue;
         if (std::fabs(b) < 0.0001 || std::isnan(b)) {
-            AddLine(p, q, w);
+            AddSegment(p, q, w);
             continue;
         }
         double theta = 4 * std::atan(std::fabs(b));
@@ -819,7 +819,7 @@ void TDXFDrawing::ReadEllipse() {
     if (CurrentBlock) {
         // Block definitions hold only lines, texts, arcs and fills: the outline as lines.
         for (size_t i = 0; i + 1 < points.size(); ++i)
-            AddLine(points[i], points[i + 1], CurrentWidth);
+            AddSegment(points[i], points[i + 1], CurrentWidth);
         return;
     }
     Emit(new TPolyLine(std::move(points), CurrentLayer, CurrentColor, CurrentStyle, CurrentWidth,

@@ -70,7 +70,7 @@ private:
     // Lines and arcs for the vertex list (with the segment bulges and widths).
     void EmitPolylineSegments(bool closed);
     void Emit(TDrawObj* entity);
-    void AddLine(const TPoint2& a, const TPoint2& b, double width);
+    void AddSegment(const TPoint2& a, const TPoint2& b, double width);
 
     // The progress window's bar follows the file position.
     void StartProgress(long long size);

@@ -1,0 +1,143 @@
+#include "cli.h"
+#include "drawdxf.h"
+#include "drawingjson.h"
+#include "messages.h"
+#include "modelpar.h"
+#include "stringutils.h"
+#include "winpath.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+// Keeps the text of every message box, in order.
+class TCollectedMessages : public TMessages {
+public:
+    void Message(const std::string& text, const std::string&) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+struct TInfoOptions {
+    std::string file;
+    bool entities = false;
+    std::string colorMap;
+    std::string model;
+};
+
+// Parses the words after "info"; false (with the reason in error) for bad usage.
+bool ParseOptions(const std::vector<std::string>& args, TInfoOptions& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--entities") {
+            options.entities = true;
+        } else if (a == "--colormap" || a == "--model") {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            (a == "--colormap" ? options.colorMap : options.model) = args[++i];
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        } else if (options.file.empty()) {
+            options.file = a;
+        } else {
+            error = "more than one file given";
+            return false;
+        }
+    }
+    if (options.file.empty()) {
+        error = "no file given";
+        return false;
+    }
+    return true;
+}
+
+std::string Extension(const std::string& path) {
+    std::string name = ExtractFileName(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : LowerCase(name.substr(dot));
+}
+
+} // namespace
+
+int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    TInfoOptions options;
+    std::string error;
+    if (!ParseOptions(args, options, error)) {
+        err << "sheetex-cli info: " << error << "\n"
+            << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR]\n";
+        return 2;
+    }
+
+    std::unique_ptr<TColorMap> map;
+    if (!options.colorMap.empty()) {
+        auto path = FindFile(options.colorMap);
+        if (!path) {
+            err << "sheetex-cli: " << options.colorMap << ": colour map file not found\n";
+            return 2;
+        }
+        map = std::make_unique<TColorMap>();
+        map->LoadFromFile(*path);
+    }
+    if (!options.model.empty()) {
+        if (!FindFolder(options.model)) {
+            err << "sheetex-cli: " << options.model << ": model folder not found\n";
+            return 2;
+        }
+        LoadModelPar(options.model);
+    }
+
+    const std::string ext = Extension(options.file);
+    if (ext != ".dxf") {
+        err << "sheetex-cli: " << options.file << ": "
+            << (ext == ".kdw" ? "KDW drawings are not read by this build"
+                              : "not a drawing file this program reads (.dxf)")
+            << "\n";
+        return 1;
+    }
+    auto path = FindFile(options.file);
+    if (!path) {
+        err << "sheetex-cli: " << options.file << ": no such file\n";
+        return 1;
+    }
+
+    // The drawing as a drawing window prepares it: cleared, with the colour map.
+    TDXFDrawing drawing;
+    drawing.Clear();
+    drawing.ColorMap = map.get();
+    TCollectedMessages messages;
+    bool ok = false;
+    {
+        TMessagesGuard guard(messages);
+        try {
+            ok = drawing.ReadDxfFile(*path);
+        } catch (const std::exception& e) {
+            err << "sheetex-cli: " << options.file << ": " << e.what() << "\n";
+            return 1;
+        }
+    }
+    drawing.ComputeExtents();
+
+    json j;
+    j["format"] = "dxf";
+    j["ok"] = ok;
+    j["name"] = drawing.Name;
+    json body = DrawingToJson(drawing, options.entities);
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (it.key() == "entities")
+            continue;
+        j[it.key()] = it.value();
+    }
+    json skipped = json::object();
+    for (const auto& [name, count] : drawing.Skipped)
+        skipped[name] = count;
+    j["skipped"] = skipped;
+    j["messages"] = messages.texts;
+    if (options.entities)
+        j["entities"] = body["entities"];
+    out << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
+    return ok ? 0 : 1;
+}

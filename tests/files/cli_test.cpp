@@ -1,0 +1,135 @@
+#include "cli.h"
+#include "drawdxf.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+struct CliRun {
+    explicit CliRun(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        status = RunCli(args, out, err);
+        output = out.str();
+        errors = err.str();
+    }
+    json Json() const { return json::parse(output); }
+    int status;
+    std::string output, errors;
+};
+
+const std::string R2000 = std::string(FILES_FIXTURES) + "/ezdxf_r2000.dxf";
+
+} // namespace
+
+TEST(FilesCli, InfoSummarisesDxfDrawing) {
+    CliRun run({"info", R2000});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    json j = run.Json();
+    EXPECT_EQ(j["format"], "dxf");
+    EXPECT_EQ(j["ok"], true);
+    EXPECT_EQ(j["name"], "ezdxf_r2000.dxf");
+    EXPECT_EQ(j["extents"].size(), 4u);
+    EXPECT_FALSE(j.contains("entities"));
+    EXPECT_EQ(j["messages"], json::array());
+    EXPECT_EQ(j["skipped"], (json{{"INSERT", 1}, {"SPLINE", 1}}));
+    EXPECT_EQ(j["xrefs"], json::array());
+
+    // Counts agree with what ezdxf reports for the file.
+    std::ifstream in(std::string(FILES_FIXTURES) + "/ezdxf_r2000.json");
+    json expected = json::parse(in);
+    std::map<std::string, int> counts;
+    for (const json& e : expected["entities"])
+        counts[e["type"]]++;
+    for (const char* type : {"line", "polyline", "text", "fill", "arc", "insert"})
+        EXPECT_EQ(j["counts"][type].get<int>(), counts[type]) << type;
+    EXPECT_EQ(j["counts"]["ellipse"], 0);
+    EXPECT_EQ(j["counts"]["cloud"], 0);
+
+    bool walls = false;
+    for (const json& layer : j["layers"]) {
+        if (layer["name"] == "WALLS") {
+            walls = true;
+            EXPECT_EQ(layer["colour_index"], 1);
+            EXPECT_EQ(layer["style"], 1);
+            EXPECT_EQ(layer["visible"], true);
+            EXPECT_EQ(layer["locked"], false);
+        }
+    }
+    EXPECT_TRUE(walls);
+    ASSERT_FALSE(j["blocks"].empty());
+}
+
+TEST(FilesCli, EntitiesReadBackExactly) {
+    CliRun run({"info", "--entities", R2000});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    json j = run.Json();
+
+    TDXFDrawing drawing;
+    drawing.Clear();
+    drawing.ReadDxfFile(R2000);
+    ASSERT_EQ(j["entities"].size(), static_cast<size_t>(drawing.EntityCount()));
+    size_t i = 0;
+    bool sawInsert = false, sawArc = false;
+    for (const TDrawObj* e : drawing.Entities) {
+        const json& je = j["entities"][i++];
+        EXPECT_EQ(je["bbox"][0].get<double>(), e->Box.xmin);
+        EXPECT_EQ(je["bbox"][3].get<double>(), e->Box.ymax);
+        EXPECT_EQ(je["width"].get<double>(), e->Width);
+        EXPECT_EQ(je["colour"].get<unsigned>(), e->Color);
+        EXPECT_EQ(je["tags"], json::array({0, 0, 0}));
+        if (auto* arc = dynamic_cast<const TArc*>(e)) {
+            sawArc = true;
+            EXPECT_EQ(je["type"], "arc");
+            EXPECT_EQ(je["centre"][0].get<double>(), arc->Centre.x);
+            EXPECT_EQ(je["radius"].get<double>(), arc->Radius);
+            EXPECT_EQ(je["start"].get<double>(), arc->StartAngle);
+        } else if (auto* insert = dynamic_cast<const TBlockInsert*>(e)) {
+            sawInsert = true;
+            EXPECT_EQ(je["type"], "insert");
+            EXPECT_EQ(je["block"], insert->BlockName);
+            EXPECT_EQ(je["children"].size(), static_cast<size_t>(insert->Children.Count()));
+            EXPECT_EQ(je["rotation"].get<double>(), insert->Rotation);
+        } else if (auto* text = dynamic_cast<const TText*>(e)) {
+            EXPECT_EQ(je["text"], text->Text);
+            EXPECT_EQ(je["origin"][1].get<double>(), text->Origin.y);
+        }
+    }
+    EXPECT_TRUE(sawInsert && sawArc);
+}
+
+TEST(FilesCli, ExitStatusAndErrors) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("files_cli_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "drawing.kdw") << "999\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* error; // part of the error text
+    };
+    const Case cases[] = {
+        {{}, 2, "usage"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"info"}, 2, "no file given"},
+        {{"info", R2000, "--bogus"}, 2, "unknown option \"--bogus\""},
+        {{"info", R2000, "--colormap"}, 2, "--colormap needs a value"},
+        {{"info", R2000, "--colormap", (dir / "none.map").string()}, 2, "none.map"},
+        {{"info", (dir / "missing.dxf").string()}, 1, "missing.dxf: no such file"},
+        {{"info", (dir / "notes.txt").string()}, 1, "not a drawing file"},
+        {{"info", (dir / "drawing.kdw").string()}, 1, "drawing.kdw"},
+    };
+    for (const Case& c : cases) {
+        CliRun run(c.args);
+        EXPECT_EQ(run.status, c.status) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.output.empty());
+    }
+    fs::remove_all(dir);
+}
