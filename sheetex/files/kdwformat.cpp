@@ -13,7 +13,7 @@
 namespace fs = std::filesystem;
 
 void AppendFixed3(std::string& out, double value) {
-    char buffer[64];
+    char buffer[400]; // room for the largest double written out in full
     if (!std::isfinite(value))
         value = 0.0;
     auto [ptr, ec] =
