@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "kelglbody.h"
+#include "modeldoc.h"
+#include "pick_command.h"
+#include "samplebuild.h"
+
+namespace {
+
+struct PickRun {
+    int status;
+    nlohmann::json out;
+};
+
+PickRun RunPick(const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = RunPickCommand(args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    PickRun run{status, nullptr};
+    if (!out.empty())
+        run.out = nlohmann::json::parse(out);
+    return run;
+}
+
+class PickCommand : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("geometry_pick_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        KelModelDoc doc;
+        BuildSampleFrame(doc);
+        ASSERT_TRUE(doc.WriteModelFile((dir_ / "sample.mrv").string()));
+        // The first member's box centre, to aim at.
+        KelVector lo, hi;
+        ASSERT_TRUE(doc.bodies.front()->GetExtents(lo, hi));
+        target_ = doc.bodies.front()->WorldCentre();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+    static std::string File() { return (dir_ / "sample.mrv").string(); }
+    static std::string Vec(const KelVector& v) {
+        return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+    }
+
+    static std::filesystem::path dir_;
+    static KelVector target_;
+};
+std::filesystem::path PickCommand::dir_;
+KelVector PickCommand::target_;
+
+TEST_F(PickCommand, ReportsTheBodyHit) {
+    const KelVector from = target_ + KelVector(-20000, -15000, 9000);
+    const PickRun run = RunPick({File(), "--origin", Vec(from), "--dir", Vec(target_ - from)});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out["hit"], true);
+    ASSERT_TRUE(run.out["body"].is_number_integer());
+    EXPECT_TRUE(run.out["kind"].is_string());
+    EXPECT_EQ(run.out["point"].size(), 3u);
+
+    // Every pick type answers with a known element layout.
+    for (const char* type : {"0", "1", "2", "3", "4"}) {
+        const PickRun r = RunPick({File(), "--origin", Vec(from), "--dir", Vec(target_ - from),
+                                   "--type", type, "--tolerance", "30"});
+        ASSERT_EQ(r.status, 0) << type;
+        const auto& e = r.out["element"];
+        if (e.is_null())
+            continue;
+        const std::string kind = e["type"];
+        if (kind == "vertex")
+            EXPECT_EQ(e["position"].size(), 3u);
+        else if (kind == "edge")
+            EXPECT_EQ(e["end"].size(), 3u);
+        else if (kind == "arc")
+            EXPECT_TRUE(e["radius"].is_number());
+        else if (kind == "face")
+            EXPECT_EQ(e["normal"].size(), 3u);
+        else if (kind == "hole")
+            EXPECT_FALSE(e["edges"].empty());
+        else
+            ADD_FAILURE() << kind;
+    }
+}
+
+TEST_F(PickCommand, MissAndFarLimit) {
+    const KelVector from = target_ + KelVector(0, 0, 1e6);
+    PickRun run = RunPick({File(), "--origin", Vec(from), "--dir", "0,0,1"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out["hit"], false);
+    EXPECT_TRUE(run.out["body"].is_null());
+    EXPECT_TRUE(run.out["element"].is_null());
+    run = RunPick({File(), "--origin", Vec(from), "--dir", "0,0,-1", "--far", "10"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out["hit"], false);
+}
+
+TEST_F(PickCommand, UsageAndRefusedFiles) {
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {File()},
+        {File(), "--origin", "0,0,0"},
+        {File(), "--origin", "0,0", "--dir", "0,0,1"},
+        {File(), "--origin", "0,0,0", "--dir", "0,0,0"},
+        {File(), "--origin", "0,0,0", "--dir", "0,0,1", "--type", "5"},
+        {File(), "--origin", "0,0,0", "--dir", "0,0,1", "--tolerance", "x"},
+        {File(), "--origin", "0,0,0", "--dir", "0,0,1", "--far"},
+        {File(), "--origin", "0,0,0", "--dir", "0,0,1", "--bogus", "1"},
+        {File(), "--origin", "nan,0,0", "--dir", "0,0,1"},
+    };
+    for (const auto& args : bad)
+        EXPECT_EQ(RunPick(args).status, 2) << (args.size() > 1 ? args[1] : "");
+
+    const std::string junk = (dir_ / "junk.mrv").string();
+    std::ofstream(junk, std::ios::binary) << "not a model";
+    const PickRun refused = RunPick({junk, "--origin", "0,0,0", "--dir", "0,0,1"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out["ok"], false);
+    EXPECT_EQ(
+        RunPick({(dir_ / "missing.mrv").string(), "--origin", "0,0,0", "--dir", "0,0,1"}).status,
+        1);
+}
+
+} // namespace
