@@ -8,7 +8,6 @@
 #include <memory>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "kelattriblist.h"
 #include "kelglarcedge.h"
@@ -27,7 +26,7 @@
 namespace {
 
 // Vertices and edges of one body's geometry block. Those that no loop took up are deleted when
-// the block ends (a solid owns only what its loops reach).
+// the block ends (a solid owns only what its loops reach). One block serves every body in turn.
 class GeometryBlock {
 public:
     GeometryBlock() = default;
@@ -35,30 +34,42 @@ public:
     GeometryBlock& operator=(const GeometryBlock&) = delete;
     ~GeometryBlock() { Finish(); }
 
+    void AddEdge(KelGLEdge* edge, int start, int end) {
+        edges.push_back(edge);
+        ends_.push_back({start, end});
+        used_.push_back(0);
+    }
+    void MarkUsed(std::size_t edge) { used_[edge] = 1; }
+
     void Finish() {
         if (edges.empty() && vertices.empty())
             return;
-        std::unordered_set<const KelGLVertex*> keep;
-        for (KelGLEdge* e : edges) {
-            if (used.count(e)) {
-                keep.insert(e->Start());
-                keep.insert(e->End());
+        keep_.assign(vertices.size(), 0);
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            if (used_[i]) {
+                keep_[static_cast<std::size_t>(ends_[i].first)] = 1;
+                keep_[static_cast<std::size_t>(ends_[i].second)] = 1;
             } else {
-                e->ReleaseVertices();
-                delete e;
+                edges[i]->ReleaseVertices();
+                delete edges[i];
             }
         }
-        for (KelGLVertex* v : vertices)
-            if (!keep.count(v))
-                delete v;
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            if (!keep_[i])
+                delete vertices[i];
         edges.clear();
         vertices.clear();
-        used.clear();
+        ends_.clear();
+        used_.clear();
     }
 
     std::vector<KelGLVertex*> vertices;
     std::vector<KelGLEdge*> edges;
-    std::unordered_set<const KelGLEdge*> used;
+
+private:
+    std::vector<std::pair<int, int>> ends_; // vertex positions of each edge
+    std::vector<char> used_;
+    std::vector<char> keep_;
 };
 
 std::uint32_t ColourFromFloats(float r, float g, float b) {
@@ -347,7 +358,7 @@ private:
             body.SetDisplayMode(mode);
             body.SetColour(r, g, b);
         }
-        GeometryBlock block;
+        GeometryBlock& block = block_;
         while (in_.Peek() == 'V') {
             in_.Tag();
             const KelVector p = Doubles3();
@@ -356,16 +367,21 @@ private:
         while (in_.Peek() == 'S' || in_.Peek() == 'E') {
             const char tag = in_.Tag();
             if (tag == 'S') {
-                KelGLVertex* s = VertexRef(block);
-                KelGLVertex* e = VertexRef(block);
-                block.edges.push_back(new KelGLEdge(s, e));
+                const int s = VertexRef(block);
+                const int e = VertexRef(block);
+                block.AddEdge(new KelGLEdge(block.vertices[static_cast<std::size_t>(s)],
+                                            block.vertices[static_cast<std::size_t>(e)]),
+                              s, e);
             } else {
                 const KelVector centre = Doubles3();
                 const KelVector axis = Floats3();
                 const float radius = in_.Float();
-                KelGLVertex* s = VertexRef(block);
-                KelGLVertex* e = VertexRef(block);
-                block.edges.push_back(new KelGLArcEdge(s, e, centre, axis, radius));
+                const int s = VertexRef(block);
+                const int e = VertexRef(block);
+                block.AddEdge(new KelGLArcEdge(block.vertices[static_cast<std::size_t>(s)],
+                                               block.vertices[static_cast<std::size_t>(e)], centre,
+                                               axis, radius),
+                              s, e);
             }
         }
         KelGLSolid* solid = body.Solid();
@@ -397,23 +413,23 @@ private:
                                                  " outside the body's " +
                                                  std::to_string(block.edges.size()) + " edges",
                                              at);
-                    KelGLEdge* edge = block.edges[k - 1];
-                    loop->AddEdge(edge, entry > 0);
-                    block.used.insert(edge);
+                    loop->AddEdge(block.edges[k - 1], entry > 0);
+                    block.MarkUsed(k - 1);
                 }
             }
         }
         block.Finish();
     }
 
-    KelGLVertex* VertexRef(GeometryBlock& block) {
+    // The 0-based position of a vertex number of the block.
+    int VertexRef(GeometryBlock& block) {
         const std::size_t at = in_.Offset();
         const int n = in_.Int16();
         if (n < 1 || static_cast<std::size_t>(n) > block.vertices.size())
             throw MrvFormatError("vertex number " + std::to_string(n) + " outside the body's " +
                                      std::to_string(block.vertices.size()) + " vertices",
                                  at);
-        return block.vertices[static_cast<std::size_t>(n - 1)];
+        return n - 1;
     }
 
     void Grid() {
@@ -536,6 +552,8 @@ private:
     // Shared marks by kind: members, plates, cleats.
     std::map<std::string, KelGLMark*> marks_[3];
     std::vector<KelGLBolt*> bolts_;
+    // Leftovers of a body cut short are deleted with the parser.
+    GeometryBlock block_;
 };
 
 } // namespace
