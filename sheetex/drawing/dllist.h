@@ -1,9 +1,13 @@
 #pragma once
 // The doubly linked list that holds every entity list: circular, with a sentinel node whose item
 // is empty. The list owns its nodes; whether it owns its items is up to the caller (FreeAll).
+// Nodes come from blocks owned by the list and are reused after removal, so that a list of a
+// million entities is not a million small allocations and walks through dense memory.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class EDLListError : public std::runtime_error {
 public:
@@ -21,13 +25,13 @@ template <class T> class TDLIterator;
 template <class T> class TDLList {
 public:
     TDLList() { sentinel_.Prev = sentinel_.Next = &sentinel_; }
-    ~TDLList() { Clear(); }
+    ~TDLList() = default;
     TDLList(const TDLList&) = delete;
     TDLList& operator=(const TDLList&) = delete;
 
     // Appends the item at the end.
     void Append(T* item) {
-        auto* node = new TDLNode<T>;
+        TDLNode<T>* node = NewNode();
         node->Item = item;
         node->Prev = sentinel_.Prev;
         node->Next = &sentinel_;
@@ -64,7 +68,7 @@ public:
         TDLNode<T>* node = sentinel_.Next;
         while (node != &sentinel_) {
             TDLNode<T>* next = node->Next;
-            delete node;
+            FreeNode(node);
             node = next;
         }
         sentinel_.Prev = sentinel_.Next = &sentinel_;
@@ -79,7 +83,7 @@ public:
         while (node != &sentinel_) {
             TDLNode<T>* next = node->Next;
             delete node->Item;
-            delete node;
+            FreeNode(node);
             node = next;
         }
     }
@@ -107,6 +111,8 @@ public:
     bool IsEmpty() const { return count_ == 0; }
     T* First() const { return sentinel_.Next->Item; }
     T* Last() const { return sentinel_.Prev->Item; }
+    // The sentinel, for walks that need the nodes themselves.
+    const TDLNode<T>* Sentinel() const { return &sentinel_; }
 
     // Range-for over the items, front to back.
     class const_iterator {
@@ -132,12 +138,37 @@ private:
     void Unlink(TDLNode<T>* node) {
         node->Prev->Next = node->Next;
         node->Next->Prev = node->Prev;
-        delete node;
+        FreeNode(node);
         --count_;
+    }
+
+    TDLNode<T>* NewNode() {
+        if (!free_) {
+            const std::size_t size =
+                blocks_.empty() ? 16 : (blocks_.size() < 12 ? 16u << blocks_.size() : 65536);
+            blocks_.push_back(std::make_unique<TDLNode<T>[]>(size));
+            TDLNode<T>* block = blocks_.back().get();
+            for (std::size_t i = size; i-- > 0;) {
+                block[i].Next = free_;
+                free_ = &block[i];
+            }
+        }
+        TDLNode<T>* node = free_;
+        free_ = node->Next;
+        return node;
+    }
+
+    void FreeNode(TDLNode<T>* node) {
+        node->Item = nullptr;
+        node->Prev = nullptr;
+        node->Next = free_;
+        free_ = node;
     }
 
     TDLNode<T> sentinel_;
     int count_ = 0;
+    TDLNode<T>* free_ = nullptr;
+    std::vector<std::unique_ptr<TDLNode<T>[]>> blocks_;
 };
 
 // Walks a list from the first item. Items appended while walking are visited.
