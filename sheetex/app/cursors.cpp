@@ -129,6 +129,8 @@ void RegisterCursors() {
 QCursor ToolCursor(int number) {
     if (number == crNone)
         return QCursor(Qt::BlankCursor);
+    if (number == crCross)
+        return QCursor(Qt::CrossCursor);
     auto& cursors = Registered();
     auto found = cursors.find(number);
     return found == cursors.end() ? QCursor(Qt::ArrowCursor) : found->second;

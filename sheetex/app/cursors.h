@@ -8,6 +8,7 @@
 enum : int {
     crNone = -1,
     crArrow = -2,
+    crCross = -3,
     crHand = 1,
     crGrab = 2,
     crMagnify = 3,

@@ -59,7 +59,7 @@ THelpPlaces CurrentHelpPlaces() {
         places.quardoc = qEnvironmentVariable("QUARDOC").toStdString();
     // The Windows abbreviation is the two-letter language and one letter for the region
     // ("ENU" for English (United States), "ENG" for English (United Kingdom)).
-    const QLocale locale;
+    const QLocale locale = QLocale::system();
     const QString name = locale.name(); // "en_US"
     QString abbreviation = name.left(2).toUpper();
     abbreviation += name.size() > 3 ? name.mid(3, 1).toUpper() : QString("_");

@@ -4,7 +4,8 @@ file(GLOB SHEETEX_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cp
 list(REMOVE_ITEM SHEETEX_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 add_library(sheetex_app STATIC ${SHEETEX_APP_SOURCES})
 target_include_directories(sheetex_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(sheetex_app PUBLIC sheetex_drawing Qt6::Core Qt6::Gui Qt6::Widgets)
+target_link_libraries(sheetex_app PUBLIC sheetex_drawing sheetex_qtcanvas sheetex_files Qt6::Core Qt6::Gui
+                      Qt6::Widgets)
 set_target_properties(sheetex_app PROPERTIES AUTOMOC ON)
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)

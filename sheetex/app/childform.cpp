@@ -1,0 +1,374 @@
+#include "childform.h"
+
+#include "cursors.h"
+#include "dialogs.h"
+#include "drawing.h"
+#include "drawingfile.h"
+#include "mainform.h"
+#include "messages.h"
+#include "qtcanvas.h"
+#include "scrollview.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPainter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <cstdio>
+
+namespace {
+
+TShiftState Shift(Qt::KeyboardModifiers modifiers) {
+    TShiftState state = 0;
+    if (modifiers & Qt::ShiftModifier)
+        state |= ssShift;
+    if (modifiers & Qt::ControlModifier)
+        state |= ssCtrl;
+    if (modifiers & Qt::AltModifier)
+        state |= ssAlt;
+    return state;
+}
+
+TMouseButton Button(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::MiddleButton:
+        return TMouseButton::Middle;
+    case Qt::RightButton:
+        return TMouseButton::Right;
+    default:
+        return TMouseButton::Left;
+    }
+}
+
+} // namespace
+
+TChildForm::TChildForm(TMainForm* main, bool statusItem) : main_(main) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(" ");
+    scrollView_ = new TScrollView(this);
+    setWidget(scrollView_);
+
+    drawing_ = NewWindowDrawing();
+    drawing_->ColorMap = &main_->ColorMap;
+    view_ = std::make_unique<TDrawView>(drawing_.get(), scrollView_);
+    view_->Left = 0;
+    view_->Top = 0;
+    view_->XScale = 1;
+    view_->YScale = -1;
+    view_->SetPaper(main_->Options.showColours, TColor(main_->Options.paperColour));
+    SyncDeviceSize();
+
+    scrollView_->OnPaint = [this](QImage& image) { PaintDrawing(image); };
+    scrollView_->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        MouseDown(b, m, x, y);
+    };
+    scrollView_->OnMouseMove = [this](Qt::KeyboardModifiers m, int x, int y) {
+        MouseMove(m, x, y);
+    };
+    scrollView_->OnMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        MouseUp(b, m, x, y);
+    };
+    scrollView_->OnWheel = [this](int delta, Qt::KeyboardModifiers m, QPoint p) {
+        Wheel(delta, m, p);
+    };
+    scrollView_->OnKey = [this](QKeyEvent* event) { return Key(event); };
+
+    popup_ = new QMenu(this);
+    popup_->addAction("&Zoom", main_, &TMainForm::SetZoomTool);
+    popup_->addAction("&Pan", main_, &TMainForm::SetPanTool);
+    popup_->addAction("Zoom &In", this, &TChildForm::ZoomIn);
+    popup_->addAction("Zoom &Out", this, &TChildForm::ZoomOut);
+    popup_->addAction("Zoom to &Fit", this, &TChildForm::ZoomAll);
+    if (statusItem) {
+        // The status dialog comes with package review; the item shows where it will be.
+        popup_->addSeparator();
+        popup_->addAction("&Status ...");
+    }
+    main_->ChildActivated = false;
+}
+
+TChildForm::~TChildForm() {
+    for (TDrawTool* tool : main_->Tools())
+        if (tool->View == view_.get())
+            tool->Attach(nullptr, nullptr);
+}
+
+void TChildForm::SyncDeviceSize() {
+    view_->DeviceWidth = scrollView_->ClientWidth();
+    view_->DeviceHeight = scrollView_->ClientHeight();
+}
+
+int TChildForm::NormalDrawMode() const {
+    return main_->Options.showColours ? 3 : 4;
+}
+
+bool TChildForm::OpenForMarkup() const {
+    return drawing_ && drawing_->AnnotationsMerged;
+}
+
+void TChildForm::ShowToolStatus(const std::string& text) {
+    main_->SetStatusText(1, QString::fromStdString(text));
+}
+
+void TChildForm::ToolChanged() {
+    main_->UpdateMenuItems();
+}
+
+bool TChildForm::OpenFile(const std::string& path) {
+    drawing_->Clear();
+    scrollView_->Invalidate();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TMessages& messages = Messages();
+    messages.ProgressCaption("Loading Quarrik Drawing ...");
+    messages.ProgressPosition(0);
+    messages.ProgressText("Reading \"" + path + "\"");
+    messages.ProgressShow();
+    const bool preferModel =
+        (main_->ZipMode == 2 || main_->ZipMode == 3) && main_->Options.packagedXRefsView;
+    const bool ok = LoadWindowDrawing(*drawing_, path, preferModel);
+    messages.ProgressHide();
+    if (ok) {
+        setWindowTitle(drawing_->Name.empty() ? QFileInfo(QString::fromStdString(path)).baseName()
+                                              : QString::fromLocal8Bit(drawing_->Name.c_str()));
+        filePath_ = path;
+        // Every layer the file brought can no longer be selected; only mark-up can.
+        drawing_->LockAllLayers();
+        markupLayer_ = drawing_->AddLayer("$REDLINE", 1, 0.001, 1);
+        markupLayer_->ShowColor = true;
+        markupLayer_->Locked = false;
+        drawing_->Modified = false;
+    } else {
+        filePath_ = path;
+        QApplication::restoreOverrideCursor();
+        Dialogs().Message("Cannot Load KDW File \"" + path + "\"", "");
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    drawing_->Modified = false;
+    ApplyFont();
+    drawing_->ComputeExtents();
+    SyncDeviceSize();
+    view_->ZoomFit();
+    view_->UpdateScrollBars();
+    scrollView_->Invalidate();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d objects", drawing_->EntityCount());
+    main_->SetStatusText(1, text);
+    main_->SetZoomTool();
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void TChildForm::ApplyFont() {
+    drawing_->SetFontName(main_->Options.fontName);
+    // The text aspect is measured on an image canvas in the main window's face.
+    QImage probe(8, 8, QImage::Format_RGB32);
+    QPainter painter(&probe);
+    TQtCanvas canvas(painter);
+    TCanvas* previous = view_->Canvas;
+    view_->Canvas = &canvas;
+    view_->SetTextFont(main_->Options.fontName);
+    view_->Canvas = previous;
+}
+
+void TChildForm::ApplyPaper() {
+    view_->SetPaper(main_->Options.showColours, TColor(main_->Options.paperColour));
+    scrollView_->Invalidate();
+}
+
+void TChildForm::PaintDrawing(QImage& image) {
+    SyncDeviceSize();
+    view_->SyncToScroll();
+    QPainter painter(&image);
+    TQtCanvas canvas(painter);
+    view_->Canvas = &canvas;
+    view_->SetDrawMode(NormalDrawMode());
+    drawing_->Draw(*view_);
+    TSelectTool* select = main_->SelectTool();
+    if (select) {
+        if (main_->CurrentTool() == select && select->View == view_.get())
+            select->DrawFrame(*view_);
+        else if (select->View == view_.get())
+            select->ForgetSelection();
+    }
+    view_->Canvas = nullptr;
+}
+
+void TChildForm::ZoomIn() {
+    repeatZoom_ = TRepeatZoom::In;
+    SyncDeviceSize();
+    view_->ZoomIn();
+    view_->Repaint();
+}
+
+void TChildForm::ZoomOut() {
+    repeatZoom_ = TRepeatZoom::Out;
+    SyncDeviceSize();
+    view_->ZoomOut();
+    view_->Repaint();
+}
+
+void TChildForm::ZoomAll() {
+    repeatZoom_ = TRepeatZoom::None;
+    SyncDeviceSize();
+    view_->ZoomFit();
+    view_->UpdateScrollBars();
+    scrollView_->Invalidate();
+}
+
+void TChildForm::Wheel(int delta, Qt::KeyboardModifiers modifiers, QPoint position) {
+    SyncDeviceSize();
+    const bool inside =
+        QRect(0, 0, scrollView_->ClientWidth(), scrollView_->ClientHeight()).contains(position);
+    if (!(modifiers & Qt::ShiftModifier) && inside) {
+        const TDevPoint point{position.x(), position.y()};
+        if (delta > 0)
+            view_->ZoomInAt(point, true);
+        else
+            view_->ZoomOutAt(point, true);
+    } else if (delta > 0) {
+        view_->ZoomIn();
+    } else {
+        view_->ZoomOut();
+    }
+    view_->Repaint();
+}
+
+void TChildForm::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    SyncDeviceSize();
+    TDrawTool* tool = main_->CurrentTool();
+    if (button == Qt::MiddleButton && tool == main_->PanTool()) {
+        if (repeatZoom_ == TRepeatZoom::In)
+            ZoomIn();
+        else if (repeatZoom_ == TRepeatZoom::Out)
+            ZoomOut();
+        return;
+    }
+    repeatZoom_ = TRepeatZoom::None;
+    if (tool)
+        tool->MouseDown(Button(button), Shift(modifiers), x, y);
+}
+
+void TChildForm::MouseMove(Qt::KeyboardModifiers modifiers, int x, int y) {
+    const TPoint2 world = view_->DeviceToWorld({x, y});
+    char text[128];
+    std::snprintf(text, sizeof text, "(%f, %f)", world.x, world.y);
+    main_->SetStatusText(1, text);
+    if (TDrawTool* tool = main_->CurrentTool())
+        tool->MouseMove(Shift(modifiers), x, y);
+}
+
+void TChildForm::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+    if (TDrawTool* tool = main_->CurrentTool())
+        tool->MouseUp(Button(button), Shift(modifiers), x, y);
+    main_->UpdateMenuItems();
+}
+
+bool TChildForm::Key(QKeyEvent* event) {
+    TDrawTool* tool = main_->CurrentTool();
+    if (!tool)
+        return false;
+    // Key codes as the tools know them: Delete 46, Escape 27, Enter 13, Backspace 8.
+    int code = 0;
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        code = 46;
+        break;
+    case Qt::Key_Escape:
+        code = 27;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        code = 13;
+        break;
+    case Qt::Key_Backspace:
+        code = 8;
+        break;
+    default:
+        code = event->key() < 0x80 ? event->key() : 0;
+        break;
+    }
+    if (code)
+        tool->KeyDown(code, Shift(event->modifiers()));
+    char16_t character = 0;
+    if (code == 27 || code == 13 || code == 8)
+        character = char16_t(code);
+    else if (!event->text().isEmpty() && event->text().at(0).unicode() > 31)
+        character = event->text().at(0).unicode();
+    if (character)
+        tool->KeyPress(character);
+    return code != 0 || character != 0;
+}
+
+void TChildForm::FormActivate() {
+    repeatZoom_ = TRepeatZoom::None;
+    if (firstActivation_) {
+        firstActivation_ = false;
+        if (main_->ChildWindowState == 2)
+            showMaximized();
+        SyncDeviceSize();
+        view_->ZoomFit();
+        view_->UpdateScrollBars();
+        scrollView_->Invalidate();
+    }
+    for (TDrawTool* tool : main_->Tools())
+        tool->Attach(view_.get(), this);
+    if (TDrawTool* tool = main_->CurrentTool()) {
+        scrollView_->viewport()->setCursor(ToolCursor(tool->Cursor));
+        scrollView_->viewport()->setStatusTip(QString::fromStdString(tool->Hint));
+    }
+    main_->UpdateMenuItems();
+    main_->ChildActivated = true;
+}
+
+void TChildForm::FormDeactivate() {}
+
+void TChildForm::showEvent(QShowEvent* event) {
+    QMdiSubWindow::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    // Landscape sheet proportions, 140 wide to 100 high.
+    QWidget* client = mdiArea() ? mdiArea()->viewport() : nullptr;
+    if (!client)
+        return;
+    const int frameW = width() - scrollView_->width();
+    const int frameH = height() - scrollView_->height();
+    const int clientW = scrollView_->width();
+    const int clientH = scrollView_->height();
+    const int room = client->height() - 10;
+    if (clientW * 100 / 140 < room)
+        resize(width(), clientW * 100 / 140 + frameH);
+    else if (clientH * 140 / 100 < client->width() - 10)
+        resize(clientH * 140 / 100 + frameW, height());
+}
+
+void TChildForm::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    if (main_->ChildActivated && !isMinimized())
+        main_->ChildWindowState = isMaximized() ? 2 : 0;
+    if (view_) {
+        SyncDeviceSize();
+        view_->UpdateScrollBars();
+    }
+}
+
+void TChildForm::closeEvent(QCloseEvent* event) {
+    if (drawing_ && drawing_->Modified) {
+        // Saving annotations into a package comes with package review; the question stays.
+        Dialogs().Ask("Save Changes to Drawing ?", "", TButtons::YesNo);
+    }
+    for (TDrawTool* tool : main_->Tools())
+        tool->Attach(nullptr, nullptr);
+    QMdiSubWindow::closeEvent(event);
+}
+
+void TChildForm::contextMenuEvent(QContextMenuEvent* event) {
+    popup_->popup(event->globalPos());
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A drawing window: owns one drawing and one drawing view on a scroll view, loads the file,
+// paints it, and turns mouse, wheel and keys into calls on the current tool or on the view.
+
+#include "drawtools.h"
+#include "drawview.h"
+
+#include <QMdiSubWindow>
+
+#include <memory>
+#include <string>
+
+class QMenu;
+class QAction;
+class TDrawing;
+class TLayerDef;
+class TMainForm;
+class TScrollView;
+
+class TChildForm : public QMdiSubWindow, public TToolWindow {
+    Q_OBJECT
+public:
+    enum class TRepeatZoom { None, In, Out };
+
+    TChildForm(TMainForm* main, bool statusItem);
+    ~TChildForm() override;
+
+    bool OpenFile(const std::string& path);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomAll();
+    // Colour mode and background follow the main window's options.
+    void ApplyPaper();
+    void ApplyFont();
+    // Called by the main window when this window becomes the active one.
+    void FormActivate();
+    void FormDeactivate();
+
+    // The wheel in client co-ordinates (delta > 0 zooms in).
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers, QPoint position);
+
+    TDrawing* Drawing() const { return drawing_.get(); }
+    TDrawView* View() const { return view_.get(); }
+    TScrollView* ScrollView() const { return scrollView_; }
+    TLayerDef* MarkupLayer() const { return markupLayer_; }
+    const std::string& FilePath() const { return filePath_; }
+    TRepeatZoom RepeatZoom() const { return repeatZoom_; }
+    QMenu* PopupMenu() const { return popup_; }
+    // The status bar text this window last gave (panel 1).
+    bool OpenForMarkup() const;
+
+    // TToolWindow
+    TScrollView& ToolScrollView() override { return *scrollView_; }
+    void ShowToolStatus(const std::string& text) override;
+    void ToolChanged() override;
+    int NormalDrawMode() const override;
+
+    // Draws the drawing into an image the size of the client area (the paint handler).
+    void PaintDrawing(QImage& image);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    bool Key(QKeyEvent* event);
+    void SyncDeviceSize();
+
+    TMainForm* main_;
+    TScrollView* scrollView_;
+    QMenu* popup_;
+    std::unique_ptr<TDrawing> drawing_;
+    std::unique_ptr<TDrawView> view_;
+    TLayerDef* markupLayer_ = nullptr;
+    std::string filePath_;
+    TRepeatZoom repeatZoom_ = TRepeatZoom::None;
+    bool firstActivation_ = true;
+    bool firstShow_ = true;
+};

@@ -1,0 +1,63 @@
+#include "drawingfile.h"
+
+#include "commandline.h"
+#include "drawing.h"
+
+#if __has_include("drawkdw.h")
+#include "drawkdw.h"
+#define SHEETEX_HAS_KDW 1
+#endif
+#if __has_include("drawdxf.h")
+#include "drawdxf.h"
+#define SHEETEX_HAS_DXF 1
+#endif
+
+namespace {
+
+TDrawingLoader& Loader() {
+    static TDrawingLoader loader;
+    return loader;
+}
+
+} // namespace
+
+bool IsDxfPath(const std::string& path) {
+    const std::string lower = LowerAscii(path);
+    const size_t at = lower.find(".dxf");
+    return at != std::string::npos && at + 4 == lower.size();
+}
+
+std::unique_ptr<TDrawing> NewWindowDrawing() {
+#if defined(SHEETEX_HAS_KDW)
+    return std::make_unique<TKDWDrawing>();
+#elif defined(SHEETEX_HAS_DXF)
+    return std::make_unique<TDXFDrawing>();
+#else
+    return std::make_unique<TDrawing>();
+#endif
+}
+
+void SetDrawingLoader(TDrawingLoader loader) {
+    Loader() = std::move(loader);
+}
+
+bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferModelXRefs) {
+    if (Loader())
+        return Loader()(drawing, path, preferModelXRefs);
+    (void)preferModelXRefs;
+#if defined(SHEETEX_HAS_KDW)
+    auto* kdw = dynamic_cast<TKDWDrawing*>(&drawing);
+    if (kdw) {
+        kdw->PreferModelXRefs = preferModelXRefs;
+        kdw->SourcePath = path;
+        if (IsDxfPath(path))
+            return kdw->ReadDxfFile(path);
+        return kdw->LoadDrawing(path);
+    }
+#endif
+#if defined(SHEETEX_HAS_DXF)
+    if (auto* dxf = dynamic_cast<TDXFDrawing*>(&drawing); dxf && IsDxfPath(path))
+        return dxf->ReadDxfFile(path);
+#endif
+    return false;
+}

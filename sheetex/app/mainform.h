@@ -1,0 +1,140 @@
+#pragma once
+// The main frame of Sheetex: an MDI window with the program-wide state (model or package,
+// current tool, options, colour map), menus, tool bar, status bar and the settings store.
+
+#include "colours.h"
+#include "commandline.h"
+#include "drawtools.h"
+#include "settings.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class TChildForm;
+class TProgressDlg;
+class TQtMessages;
+class TSplashForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* Title = "Quarrik Drawing Viewer";
+
+    // The store defaults to QSettings ("QUARRIK", "Sheetex"); arguments are the command line
+    // without the program name.
+    explicit TMainForm(std::vector<std::string> arguments = {},
+                       std::unique_ptr<TSettingsStore> store = nullptr);
+    ~TMainForm() override;
+
+    // The first-show sequence (settings, tools, placement, command line) runs once; the
+    // program calls it through showEvent, tests may call it without showing the window.
+    void FirstShow();
+
+    bool OpenDrawing(const std::string& path);
+    void SetModel(const std::string& folder);
+    void SetPackage(const std::string& name);
+    void ProcessCommandLine();
+    void CloseAllWindows();
+
+    void SetZoomTool();
+    void SetPanTool();
+    void SetSelectTool();
+    void SetCurrentTool(TDrawTool* tool);
+    void UpdateToolCursors();
+    void UpdateMenuItems();
+
+    void LoadSettings();
+    void SaveSettings();
+    void SaveWindowSettings();
+
+    // Program-wide state.
+    std::string ModelPath;
+    std::string PackagePath;
+    int ZipMode = 0;
+    bool PackageModified = false;
+    int ChildWindowState = 0; // 0 normal, 2 maximized
+    bool ChildActivated = false;
+    TSheetexOptions Options;
+    TColorMap ColorMap;
+
+    TDrawTool* CurrentTool() const { return currentTool_; }
+    TSelectTool* SelectTool() const { return selectTool_.get(); }
+    TWindowTool* WindowTool() const { return windowTool_.get(); }
+    TScrollTool* PanTool() const { return panTool_.get(); }
+    TZoomTool* ZoomTool() const { return zoomTool_.get(); }
+    std::vector<TDrawTool*> Tools() const;
+
+    QMdiArea* MdiArea() const { return mdi_; }
+    std::vector<TChildForm*> DrawingWindows() const;
+    TChildForm* ActiveDrawingWindow() const;
+    QString StatusText(int panel) const;
+    void SetStatusText(int panel, const QString& text);
+    TSplashForm* Splash() const { return splash_; }
+    TProgressDlg* Progress() const { return progress_; }
+    QAction* Action(const QString& name) const;
+    const TWindowSettings& WindowSettings() const { return windowSettings_; }
+    // The system window colour (the paper colour's default, and the background without colours).
+    static TColor SystemWindowColour();
+    // The first installed of "Lucida Sans Typewriter", "Lucida Console", else "Courier New".
+    static std::string StartupFontName();
+    bool IsInstalledFont(const std::string& face) const;
+    // Help context: opens the help file with the desktop's handler.
+    void ShowHelp(int context);
+    const std::string& HelpFile() const { return helpFile_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void UpdateCaption(const std::string& suffix);
+    void SubWindowActivated(QMdiSubWindow* window);
+    void FileOpen();
+    void ShowColoursToggled(bool on);
+    void PaperColour();
+    void ChooseFont();
+    void ApplyPlacement(const TWindowPlacement& placement);
+    TWindowPlacement CurrentPlacement() const;
+    void CloseSplash();
+
+    std::vector<std::string> arguments_;
+    std::unique_ptr<TSettingsStore> store_;
+    TWindowSettings windowSettings_;
+    QMdiArea* mdi_;
+    QLabel* panel0_;
+    QLabel* panel1_;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QActionGroup* toolGroup_ = nullptr;
+    TSplashForm* splash_;
+    TProgressDlg* progress_;
+    std::unique_ptr<TQtMessages> messages_;
+    std::unique_ptr<TSelectTool> selectTool_;
+    std::unique_ptr<TWindowTool> windowTool_;
+    std::unique_ptr<TScrollTool> panTool_;
+    std::unique_ptr<TZoomTool> zoomTool_;
+    TDrawTool* currentTool_ = nullptr;
+    TChildForm* lastActive_ = nullptr;
+    std::string helpFile_;
+    bool firstShowDone_ = false;
+    bool firstActivation_ = true;
+};

@@ -1,0 +1,90 @@
+#pragma once
+// The scrolling paint control of a drawing window. Scroll bars step 100 pixels and track live;
+// the drawing is painted into a cached image, and the tools' rubber bands are drawn over that
+// image instead of being inverted onto the screen, so moving a band never redraws the drawing.
+
+#include "drawview.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QImage>
+
+#include <functional>
+#include <vector>
+
+// A provisional shape shown over the drawing (device pixels).
+struct TRubberShape {
+    enum Kind { Rect, Line, Ellipse } kind = Rect;
+    TDevPoint a{0, 0};
+    TDevPoint b{0, 0};
+    bool dotted = true;
+};
+
+class TScrollView : public QAbstractScrollArea, public TScrollModel {
+    Q_OBJECT
+public:
+    static constexpr int ScrollStep = 100;
+
+    explicit TScrollView(QWidget* parent = nullptr);
+
+    // TScrollModel
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetHorzRange(int range) override;
+    void SetVertRange(int range) override;
+    int HorzPosition() const override;
+    int VertPosition() const override;
+    void SetHorzPosition(int position) override;
+    void SetVertPosition(int position) override;
+    bool HorzVisible() const override;
+    bool VertVisible() const override;
+    void SetPaintEnabled(bool enabled) override { paintEnabled_ = enabled; }
+    void Invalidate() override;
+    void Repaint() override;
+    void SetBackground(bool showColors, TColor paper) override;
+
+    bool PaintEnabled() const { return paintEnabled_; }
+    QColor Background() const { return background_; }
+    int HorzRange() const { return horzRange_; }
+    int VertRange() const { return vertRange_; }
+
+    // Draws the drawing into the cached image (device pixels = logical pixels; the image
+    // carries the screen's pixel ratio so lines stay sharp on high-DPI screens).
+    std::function<void(QImage&)> OnPaint;
+    // Renders the cache now (if stale) and gives it; for tests and exports of the screen.
+    const QImage& Cache();
+
+    void SetRubber(std::vector<TRubberShape> shapes);
+    void ClearRubber() { SetRubber({}); }
+    const std::vector<TRubberShape>& Rubber() const { return rubber_; }
+
+    // Mouse and keys in client co-ordinates, passed on to the drawing window.
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseDown;
+    std::function<void(Qt::KeyboardModifiers, int, int)> OnMouseMove;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseUp;
+    std::function<void(int, Qt::KeyboardModifiers, QPoint)> OnWheel;
+    std::function<bool(QKeyEvent*)> OnKey;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void UpdateBars();
+    void RenderCache();
+
+    bool paintEnabled_ = true;
+    bool cacheValid_ = false;
+    int horzRange_ = 0;
+    int vertRange_ = 0;
+    QColor background_;
+    QImage cache_;
+    std::vector<TRubberShape> rubber_;
+};

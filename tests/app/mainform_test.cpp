@@ -1,0 +1,179 @@
+#include "app_fixture.h"
+
+#include "splash.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMenu>
+
+namespace {
+
+TEST_F(AppTest, OpeningADrawingFitsItAndShowsTheObjectCount) {
+    TMainForm& main = Main();
+    const std::string path = File("fab/B1.kdw");
+    ASSERT_TRUE(main.OpenDrawing(path));
+    ASSERT_EQ(main.DrawingWindows().size(), 1u);
+    TChildForm* child = main.DrawingWindows().front();
+    EXPECT_EQ(child->windowTitle(), "B1");
+    EXPECT_EQ(child->FilePath(), path);
+    EXPECT_EQ(main.StatusText(1), "2 objects");
+    EXPECT_EQ(main.CurrentTool(), main.ZoomTool());
+
+    // The fitted view: 98 % of the client area, centred.
+    const TDrawView& view = *child->View();
+    const int w = child->ScrollView()->ClientWidth();
+    const int h = child->ScrollView()->ClientHeight();
+    const double s = std::min(h / 1000.0, w / 1000.0) * 0.98;
+    EXPECT_DOUBLE_EQ(view.XScale, s);
+    EXPECT_DOUBLE_EQ(view.YScale, -s);
+    const TDevPoint centre = view.WorldToDevice({500, 500});
+    EXPECT_NEAR(centre.x, w / 2, 1);
+    EXPECT_NEAR(centre.y, h / 2, 1);
+
+    // Only the mark-up layer can be selected; the file's layers are locked.
+    ASSERT_NE(child->MarkupLayer(), nullptr);
+    EXPECT_EQ(child->MarkupLayer()->Name, "$REDLINE");
+    EXPECT_FALSE(child->MarkupLayer()->Locked);
+    EXPECT_TRUE(child->MarkupLayer()->ShowColor);
+    EXPECT_TRUE(child->Drawing()->Layers.Find("0")->Locked);
+    EXPECT_FALSE(child->Drawing()->Modified);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(AppTest, FailuresGiveTheirMessages) {
+    TMainForm& main = Main();
+    const std::string missing = dir.filePath("none.kdw").toStdString();
+    EXPECT_FALSE(main.OpenDrawing(missing));
+    const std::string bad = File("bad.kdw");
+    EXPECT_TRUE(main.OpenDrawing(bad)); // the window stays, empty
+    EXPECT_EQ(main.StatusText(1), "0 objects");
+    EXPECT_EQ(main.DrawingWindows().size(), 1u);
+    EXPECT_EQ(main.DrawingWindows().front()->windowTitle(), " ");
+    const std::string flx = File("old.flx");
+    EXPECT_FALSE(main.OpenDrawing(flx));
+    dialogs.desktopHandlerExists = true;
+    EXPECT_TRUE(main.OpenDrawing(flx));
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<std::string>{"File Not Found \"" + missing + "\"",
+                                        "Cannot Load KDW File \"" + bad + "\"",
+                                        "Please install FelixCad to view this drawing"}));
+    EXPECT_EQ(dialogs.opened, (std::vector<std::string>{flx, flx})); // never loaded itself
+    EXPECT_EQ(main.DrawingWindows().size(), 1u);
+}
+
+TEST_F(AppTest, ReopeningAnOpenDrawingActivatesItsWindow) {
+    TMainForm& main = Main();
+    const std::string first = File("B1.kdw");
+    const std::string second = File("B2.kdw");
+    main.OpenDrawing(first);
+    main.OpenDrawing(second);
+    ASSERT_EQ(main.DrawingWindows().size(), 2u);
+    EXPECT_EQ(main.ActiveDrawingWindow()->FilePath(), second);
+    // The path is compared without regard to case.
+    QString upper = QString::fromStdString(first);
+    upper.replace("B1.kdw", "b1.KDW");
+    EXPECT_TRUE(main.OpenDrawing(upper.toStdString()));
+    EXPECT_EQ(main.DrawingWindows().size(), 2u);
+    EXPECT_EQ(main.ActiveDrawingWindow()->FilePath(), first);
+}
+
+TEST_F(AppTest, CommandLineOpensAnUnquotedPathWithBlanksAndTiles) {
+    const std::string path = File("My Drawings/B 101.kdw");
+    QStringList parts = QString::fromStdString(path).split(' ');
+    std::vector<std::string> arguments;
+    for (const QString& part : parts)
+        arguments.push_back(part.toStdString());
+    TMainForm& main = Main(arguments);
+    ASSERT_EQ(main.DrawingWindows().size(), 1u);
+    EXPECT_EQ(main.DrawingWindows().front()->FilePath(), path);
+    EXPECT_FALSE(main.Splash()->isVisible()); // any argument: no splash
+}
+
+TEST_F(AppTest, CommandLineIgnoresMissingDrawingsAndNoSplash) {
+    TMainForm& main = Main({dir.filePath("missing.kdw").toStdString()});
+    EXPECT_TRUE(main.DrawingWindows().empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    main_.reset();
+    TMainForm& quiet = Main({"/NS"});
+    EXPECT_FALSE(quiet.Splash()->isVisible());
+    EXPECT_TRUE(quiet.DrawingWindows().empty());
+    main_.reset();
+    TMainForm& plain = Main();
+    EXPECT_TRUE(plain.Splash()->isVisible()); // no arguments: the splash shows
+}
+
+TEST_F(AppTest, CommandLineFolderBecomesTheModel) {
+    TMainForm& main = Main({dir.path().toStdString()});
+    EXPECT_EQ(main.ModelPath, dir.path().toStdString());
+    EXPECT_EQ(main.windowTitle().toStdString(),
+              std::string("Quarrik Drawing Viewer - ") + dir.path().toStdString());
+    main.SetPackage("");
+    EXPECT_TRUE(main.ModelPath.empty());
+    EXPECT_EQ(main.windowTitle(), "Quarrik Drawing Viewer");
+}
+
+TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
+    settings["Show Colours"] = "Yes";
+    settings["Print To Fit"] = "yes"; // only "Yes" is on
+    settings["Paper Colour"] = std::to_string(RGBColor(10, 20, 30));
+    settings["ChildWindows"] = "2";
+    settings["MainWindow"] = "0,40,50,900,700";
+    TMainForm& main = Main();
+    EXPECT_TRUE(main.Options.showColours);
+    EXPECT_TRUE(main.Action("OptionsShowColours")->isChecked());
+    EXPECT_TRUE(main.Action("OptionsPaperColour")->isEnabled());
+    EXPECT_FALSE(main.Options.printToFit);
+    EXPECT_FALSE(main.Action("OptionsPrintToFit")->isChecked());
+    EXPECT_EQ(main.ChildWindowState, 2);
+    EXPECT_EQ(main.size(), QSize(900, 700));
+
+    main.OpenDrawing(File("B1.kdw"));
+    TChildForm* child = main.DrawingWindows().front();
+    EXPECT_EQ(child->ScrollView()->Background(), QColor(10, 20, 30));
+    EXPECT_TRUE(child->isMaximized());
+    main.Action("OptionsPrintColours")->trigger();
+    settings.clear();
+    main.close();
+    EXPECT_EQ(settings["Print Colours"], "Yes");
+    EXPECT_EQ(settings["Print To Fit"], "No");
+    EXPECT_EQ(settings["Show Colours"], "Yes");
+    EXPECT_EQ(settings["ChildWindows"], "2");
+    EXPECT_EQ(settings["MainWindow"].substr(0, 2), "0,");
+    for (const std::string& name : SavedSettingNames())
+        EXPECT_TRUE(settings.count(name)) << name;
+}
+
+TEST_F(AppTest, MenuItemsFollowTheDrawingWindows) {
+    TMainForm& main = Main();
+    EXPECT_FALSE(main.Action("ViewZoomIn")->isEnabled());
+    EXPECT_FALSE(main.Action("ToolPan")->isEnabled());
+    EXPECT_FALSE(main.Action("FileClose")->isVisible());
+    EXPECT_FALSE(main.Action("WindowCascade")->isEnabled());
+    main.OpenDrawing(File("B1.kdw"));
+    EXPECT_TRUE(main.Action("ViewZoomIn")->isEnabled());
+    EXPECT_TRUE(main.Action("ToolPan")->isEnabled());
+    EXPECT_TRUE(main.Action("FileClose")->isVisible());
+    EXPECT_FALSE(main.Action("ToolSelect")->isEnabled()); // not open for mark-up
+    EXPECT_EQ(main.Action("ViewZoomIn")->shortcut(), QKeySequence("Ctrl+I"));
+    EXPECT_EQ(main.Action("ToolPan")->shortcut(), QKeySequence("Ctrl+P"));
+    main.CloseAllWindows();
+    QCoreApplication::processEvents();
+    main.UpdateMenuItems();
+    EXPECT_FALSE(main.Action("ViewFit")->isEnabled());
+}
+
+TEST_F(AppTest, PopupMenuOfADrawingWindow) {
+    TMainForm& main = Main();
+    main.OpenDrawing(File("B1.kdw"));
+    QStringList items;
+    const auto actions = main.DrawingWindows().front()->PopupMenu()->actions();
+    for (QAction* action : actions)
+        items << action->text();
+    EXPECT_EQ(items, (QStringList{"&Zoom", "&Pan", "Zoom &In", "Zoom &Out", "Zoom to &Fit"}));
+    main.ZipMode = 2; // a window made during package review has the status item
+    main.OpenDrawing(File("B2.kdw"));
+    EXPECT_EQ(main.ActiveDrawingWindow()->PopupMenu()->actions().size(), 7);
+}
+
+} // namespace
