@@ -85,6 +85,11 @@ bool KelGLBoltGroup::GetExtents(KelVector& min, KelVector& max) {
     return radius_ > 0.1f;
 }
 
+KelVector KelGLBoltGroup::BoltOrigin(int i, int j) const {
+    return Add(Origin(), Add(Scale(i * static_cast<double>(pitchX), AxisX()),
+                             Scale(j * static_cast<double>(pitchY), AxisY())));
+}
+
 bool KelGLBoltGroup::Pick(const KelVector& origin, const KelVector& direction, int pickType,
                           double tolerance, KelVector& hit, KelGLEntity*& entity) {
     entity = nullptr;

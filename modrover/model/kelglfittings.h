@@ -58,6 +58,8 @@ public:
     bool GetExtents(KelVector& min, KelVector& max) override;
     bool Pick(const KelVector& origin, const KelVector& direction, int pickType, double tolerance,
               KelVector& hit, KelGLEntity*& entity) override;
+    // World origin of bolt (i, j): i pitches along the group's X axis, j along its Y axis.
+    KelVector BoltOrigin(int i, int j) const;
 
     int joint = 0;
     KelGLMember* member = nullptr;

@@ -34,7 +34,7 @@ std::string KelResolvePath(const std::string& path, const std::string& folder) {
     if (!p.empty() && p[0] == '/')
         result = "/";
     else
-        result = folder.empty() ? fs::path(".") : fs::path(folder);
+        result = folder.empty() ? fs::path(".") : KelPath(folder);
 
     bool found = true; // whether `result` still names an existing folder
     std::size_t start = 0;
@@ -47,34 +47,35 @@ std::string KelResolvePath(const std::string& path, const std::string& folder) {
         if (part.empty() || part == ".")
             continue;
         if (part == "..") {
-            result /= part;
+            result /= KelPath(part);
             continue;
         }
         std::error_code ec;
-        if (found && !fs::exists(result / part, ec)) {
+        if (found && !fs::exists(result / KelPath(part), ec)) {
             std::string match;
             for (fs::directory_iterator it(result, ec), last; !ec && it != last; it.increment(ec)) {
-                const std::string name = it->path().filename().string();
+                const std::string name = KelPathText(it->path().filename());
                 if (SameIgnoringCase(name, part)) {
                     match = name;
                     break;
                 }
             }
             if (!match.empty()) {
-                result /= match;
+                result /= KelPath(match);
                 continue;
             }
             found = false;
         }
-        result /= part;
+        result /= KelPath(part);
     }
-    return result.lexically_normal().string();
+    return KelPathText(result.lexically_normal());
 }
 
 bool KelCanOpen(const std::string& nativePath) {
     std::error_code ec;
-    if (fs::is_directory(nativePath, ec))
+    const fs::path p = KelPath(nativePath);
+    if (fs::is_directory(p, ec))
         return false;
-    std::ifstream in(nativePath, std::ios::binary);
+    std::ifstream in(p, std::ios::binary);
     return in.is_open();
 }

@@ -92,7 +92,7 @@ void KelModelDoc::BuildAttributeIndex() {
 }
 
 std::string KelModelDoc::DrawingPath(const std::string& kind, const std::string& name) const {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = KelPathText(KelPath(path).parent_path());
     return KelResolvePath(drawingFolder + "\\" + kind + "\\" + name + ".kdw", folder);
 }
 

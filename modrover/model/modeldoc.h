@@ -46,7 +46,8 @@ public:
     std::string ModelBytes(int version) const;
     // Attribute lists from the members' attributes and the first fitting index.
     void BuildAttributeIndex();
-    // Deletes everything the document owns.
+    // Deletes everything the document owns. The application frees the solids' display lists
+    // (1 to twice the number of solids) first.
     void DeleteContents();
 
     // Queries.
@@ -80,6 +81,8 @@ public:
     std::vector<KelAttribList*> attribLists;
     KelGLGrid* grid = nullptr;
     std::vector<KelGLClash*> clashes;
+    // The stored views: read from the file, written back on saving. The application brings them
+    // up to date from its views before it saves.
     std::vector<KelViewParams*> viewRecords;
     bool imperial = false;
     double inchFraction = 0.0;

@@ -18,6 +18,7 @@
 #include "kelglgrid.h"
 #include "kelglmark.h"
 #include "kelglmember.h"
+#include "kelpaths.h"
 #include "kelviewparams.h"
 #include "modeldoc.h"
 #include "modelmessages.h"
@@ -581,11 +582,12 @@ int KelModelDoc::ReadModelData(std::string_view data, const std::string& name) {
 
 int KelModelDoc::ReadModelFile(const std::string& file) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    const std::filesystem::path native = KelPath(file);
+    if (!std::filesystem::is_regular_file(native, ec)) {
         ModelMessages().Message("Cannot open the file \"" + file + "\".");
         return 0;
     }
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(native, std::ios::binary);
     std::string data;
     if (in) {
         in.seekg(0, std::ios::end);

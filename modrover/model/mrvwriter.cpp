@@ -13,6 +13,7 @@
 #include "kelglmark.h"
 #include "kelglmember.h"
 #include "kelglsolid.h"
+#include "kelpaths.h"
 #include "kelviewparams.h"
 #include "modeldoc.h"
 #include "modelmessages.h"
@@ -267,8 +268,8 @@ int KelModelDoc::WriteModelFile(const std::string& file) const {
     namespace fs = std::filesystem;
     const std::string bytes = ModelBytes();
     std::random_device rd;
-    const fs::path target(file);
-    const fs::path temp = target.string() + "." + std::to_string(rd() % 1000000u) + ".tmp";
+    const fs::path target = KelPath(file);
+    const fs::path temp = KelPath(file + "." + std::to_string(rd() % 1000000u) + ".tmp");
     bool ok = false;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -280,6 +281,11 @@ int KelModelDoc::WriteModelFile(const std::string& file) const {
     }
     std::error_code ec;
     if (ok) {
+        // The new file keeps the permissions of the one it replaces.
+        std::error_code statusError;
+        const fs::file_status old = fs::status(target, statusError);
+        if (!statusError && fs::exists(old))
+            fs::permissions(temp, old.permissions(), statusError);
         fs::rename(temp, target, ec);
         ok = !ec;
     }

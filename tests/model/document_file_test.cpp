@@ -286,10 +286,13 @@ TEST(ModelFile, SavingReplacesTheFileThroughATemporaryFile) {
         std::ofstream old(target, std::ios::binary);
         old << "old contents";
     }
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(target, perms);
     KelModelDoc doc;
     BuildSampleFrame(doc);
     ASSERT_EQ(doc.WriteModelFile(target), 1);
     ASSERT_EQ(doc.WriteModelFile(target), 1);
+    EXPECT_EQ(fs::status(target).permissions(), perms);
     std::ifstream in(target, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(written, doc.ModelBytes());
