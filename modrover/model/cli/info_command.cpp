@@ -1,9 +1,12 @@
 #include "info_command.h"
 
+#include <algorithm>
+
 #include "kelattriblist.h"
 #include "kelglassembly.h"
 #include "kelglfittings.h"
 #include "kelglgrid.h"
+#include "kelglmark.h"
 #include "kelglmember.h"
 #include "kelglsolid.h"
 #include "kelstrings.h"
@@ -49,54 +52,15 @@ json MemberRef(const KelGLMember* m) {
     return m ? json(m->Number()) : json(nullptr);
 }
 
+// The fields every body has, in a fixed order, then those of its kind.
 json Body(const KelModelDoc& doc, const KelGLBody& b) {
-    json j;
     const KelGLMember* member = nullptr;
+    bool shop = false;
+    int joint = 0;
+    json extra = json::object();
+    std::string kind;
     if (b.IsMember()) {
-        j["kind"] = "member";
-        j["number"] = static_cast<const KelGLMember&>(b).Number();
-    } else if (b.IsCleat()) {
-        const auto& c = static_cast<const KelGLCleat&>(b);
-        j["kind"] = "cleat";
-        j["joint"] = c.joint;
-        j["shop"] = c.shop;
-        member = c.member;
-    } else if (b.IsPlate()) {
-        const auto& p = static_cast<const KelGLPlate&>(b);
-        j["kind"] = "plate";
-        j["joint"] = p.joint;
-        j["shop"] = p.shop;
-        j["length"] = p.length;
-        member = p.member;
-    } else if (b.IsBoltGroup()) {
-        const auto& g = static_cast<const KelGLBoltGroup&>(b);
-        j["kind"] = "bolt_group";
-        j["joint"] = g.joint;
-        j["bolts"] = json::array({g.numberX, g.numberY});
-        j["pitch"] = json::array({g.pitchX, g.pitchY});
-        member = g.member;
-    } else if (b.IsWeld()) {
-        const auto& w = static_cast<const KelGLWeld&>(b);
-        j["kind"] = "weld";
-        j["joint"] = w.joint;
-        j["specification"] = Text(w.specification);
-        j["size"] = w.size;
-        member = w.member;
-    }
-    j["mark"] = Text(KelMarkText(b));
-    j["stocksize"] = Text(KelStocksizeText(b));
-    j["grade"] = Text(KelGradeText(b));
-    j["mode"] = b.GetDisplayMode();
-    float r, g, bl;
-    b.GetColour(r, g, bl);
-    j["colour"] = json::array({r, g, bl});
-    if (!b.IsMember()) {
-        if (!j.contains("shop"))
-            j["shop"] = false;
-        j["member"] = MemberRef(member);
-    } else {
-        j["shop"] = false;
-        j["member"] = nullptr;
+        kind = "member";
         const auto& m = static_cast<const KelGLMember&>(b);
         json attrs = json::array();
         for (int i = 0; i < m.GetAttributeCount(); ++i) {
@@ -104,8 +68,57 @@ json Body(const KelModelDoc& doc, const KelGLBody& b) {
             m.GetAttribute(i, name, value);
             attrs.push_back(json::array({Text(name), Text(value)}));
         }
-        j["attributes"] = attrs;
+        extra["attributes"] = attrs;
+    } else if (b.IsCleat()) {
+        const auto& c = static_cast<const KelGLCleat&>(b);
+        kind = "cleat";
+        joint = c.joint;
+        shop = c.shop;
+        member = c.member;
+    } else if (b.IsPlate()) {
+        const auto& p = static_cast<const KelGLPlate&>(b);
+        kind = "plate";
+        joint = p.joint;
+        shop = p.shop;
+        member = p.member;
+        extra["length"] = p.length;
+    } else if (b.IsBoltGroup()) {
+        const auto& g = static_cast<const KelGLBoltGroup&>(b);
+        kind = "bolt_group";
+        joint = g.joint;
+        member = g.member;
+        extra["bolts"] = json::array({g.numberX, g.numberY});
+        extra["pitch"] = json::array({g.pitchX, g.pitchY});
+        if (const KelGLSolid* s = b.Solid(); s && s->IsBolt()) {
+            const auto& bolt = static_cast<const KelGLBolt&>(*s);
+            extra["bolt"] = {{"diameter", bolt.diameter}, {"grip", bolt.grip},
+                             {"length", bolt.length},     {"grade", Text(bolt.grade)},
+                             {"type", Text(bolt.type)},   {"hold_down", Text(bolt.holdDown)}};
+        }
+    } else if (b.IsWeld()) {
+        const auto& w = static_cast<const KelGLWeld&>(b);
+        kind = "weld";
+        joint = w.joint;
+        member = w.member;
+        extra["specification"] = Text(w.specification);
+        extra["size"] = w.size;
     }
+
+    json j;
+    j["kind"] = kind;
+    if (b.IsMember())
+        j["number"] = static_cast<const KelGLMember&>(b).Number();
+    else
+        j["joint"] = joint;
+    j["mark"] = Text(KelMarkText(b));
+    j["stocksize"] = Text(KelStocksizeText(b));
+    j["grade"] = Text(KelGradeText(b));
+    j["mode"] = b.GetDisplayMode();
+    float r, g, bl;
+    b.GetColour(r, g, bl);
+    j["colour"] = json::array({r, g, bl});
+    j["shop"] = shop;
+    j["member"] = MemberRef(member);
     const KelGLSolid* s = b.Solid();
     const auto it = std::find(doc.solids.begin(), doc.solids.end(), s);
     j["solid"] = it == doc.solids.end() ? json(nullptr) : json(it - doc.solids.begin());
@@ -118,6 +131,8 @@ json Body(const KelModelDoc& doc, const KelGLBody& b) {
         s->GetBox(lo, hi);
         j["box"] = json::array({Vector(lo), Vector(hi)});
     }
+    for (auto& [key, value] : extra.items())
+        j[key] = value;
     return j;
 }
 
