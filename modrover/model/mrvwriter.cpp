@@ -134,9 +134,12 @@ bool WriteHead(MrvByteWriter& out, const KelGLBody& b, int version) {
     return false;
 }
 
-void WriteBody(MrvByteWriter& out, const KelGLBody& b, bool withGeometry, int version) {
+// Writes the body, with its solid's geometry unless that went out already; false when the body
+// cannot be written.
+bool WriteBody(MrvByteWriter& out, const KelGLBody& b,
+               std::unordered_set<const KelGLSolid*>& written, int version) {
     if (!WriteHead(out, b, version))
-        return;
+        return false;
     out.Tag('O');
     WriteFloats(out, b.Origin());
     out.Tag('X');
@@ -150,8 +153,9 @@ void WriteBody(MrvByteWriter& out, const KelGLBody& b, bool withGeometry, int ve
     out.Float(r);
     out.Float(g);
     out.Float(bl);
-    if (withGeometry)
+    if (written.insert(b.Solid()).second)
         b.Solid()->WriteGeometry(out);
+    return true;
 }
 
 void WriteColourFloats(MrvByteWriter& out, std::uint32_t c) {
@@ -215,10 +219,8 @@ std::string KelModelDoc::ModelBytes(int version) const {
     // Each solid's geometry goes with the first body that uses it.
     std::unordered_set<const KelGLSolid*> written;
     written.reserve(solids.size());
-    for (const KelGLBody* b : bodies) {
-        const KelGLSolid* s = b->Solid();
-        WriteBody(out, *b, s && written.insert(s).second, version);
-    }
+    for (const KelGLBody* b : bodies)
+        WriteBody(out, *b, written, version);
     if (grid) {
         out.Tag('G');
         out.Byte(grid->visible ? 1 : 0);

@@ -328,3 +328,23 @@ TEST(ModelFile, OpenRunsTheLoadingSequence) {
     EXPECT_EQ(doc.solids[0]->EdgeList(), 1);
     EXPECT_EQ(doc.solids.back()->FaceList(), static_cast<int>(2 * doc.solids.size()));
 }
+
+TEST(ModelFile, BodiesWithTheWrongKindOfSolidAreLeftOut) {
+    // A member whose solid is no mark writes nothing; the weld sharing that solid still carries
+    // the geometry.
+    KelModelDoc doc;
+    auto* plain = new KelGLSolid;
+    ExtrudeProfile(*plain, RectangleProfile(0, 0, 10, 10), {}, 5);
+    doc.solids.push_back(plain);
+    auto* member = new KelGLMember(1);
+    member->SetSolid(plain);
+    doc.bodies.push_back(member);
+    auto* weld = new KelGLWeld;
+    weld->SetSolid(plain);
+    doc.bodies.push_back(weld);
+    KelModelDoc back;
+    ASSERT_EQ(back.ReadModelData(doc.ModelBytes(), "back.mrv"), 1);
+    ASSERT_EQ(back.bodies.size(), 1u);
+    EXPECT_TRUE(back.bodies[0]->IsWeld());
+    EXPECT_EQ(back.bodies[0]->Solid()->FaceCount(), 6);
+}
