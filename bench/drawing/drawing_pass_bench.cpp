@@ -31,21 +31,22 @@ TDrawing& BigDrawing() {
         for (int i = 0; i < EntityCount; ++i) {
             const TPoint2 p{x(random), y(random)};
             const double s = size(random);
-            d->SetCurrentAttrs(d->Layers[0], colors[i % 3], (i % 4) * 2.0, i % 6);
+            // Attributes change every 16 entities, as runs of one layer and pen in a drawing.
+            const int run = i / 16;
+            d->SetCurrentAttrs(d->Layers[0], colors[run % 3], (run % 4) * 2.0, run % 6);
             const int k = kind(random);
             if (k < 55)
                 d->AddLine(p, {p.x + s, p.y + s / 2});
             else if (k < 70)
                 d->AddPolyLine({p, {p.x + s, p.y}, {p.x + s, p.y + s}, {p.x, p.y + s}});
             else if (k < 85)
-                d->Entities.Append(new TArc(p, s / 2, 30.0, 300.0, d->CurrentLayer,
-                                            d->CurrentColor, 0, 1.0));
+                d->Entities.Append(
+                    new TArc(p, s / 2, 30.0, 300.0, d->CurrentLayer, d->CurrentColor, 0, 1.0));
             else if (k < 95)
                 d->AddText(p, "PLATE 12X250", 25.0, (i % 2) * 90.0);
             else
-                d->Entities.Append(new TFill(p, {p.x + s, p.y}, {p.x, p.y + s},
-                                             {p.x + s, p.y + s}, d->CurrentLayer,
-                                             d->CurrentColor, 0, 0.0));
+                d->Entities.Append(new TFill(p, {p.x + s, p.y}, {p.x, p.y + s}, {p.x + s, p.y + s},
+                                             d->CurrentLayer, d->CurrentColor, 0, 0.0));
         }
         d->ComputeExtents();
         return d;
@@ -53,7 +54,9 @@ TDrawing& BigDrawing() {
     return *drawing;
 }
 
-void Pass(benchmark::State& state, bool zoomed) {
+enum class TWindow { Fitted, Zoomed, Off };
+
+void Pass(benchmark::State& state, TWindow window) {
     TDrawing& drawing = BigDrawing();
     QImage image(Width, Height, QImage::Format_RGB32);
     TViewPort view;
@@ -61,7 +64,7 @@ void Pass(benchmark::State& state, bool zoomed) {
     view.DeviceHeight = Height;
     view.DrawMode = 3;
     view.FitRect(drawing.ExtMin, drawing.ExtMax);
-    if (zoomed) {
+    if (window != TWindow::Fitted) {
         // Ten times the scale about the centre: a hundredth of the area.
         const TPoint2 centre = view.DeviceToWorld({Width / 2, Height / 2});
         view.XScale *= 10.0;
@@ -69,6 +72,8 @@ void Pass(benchmark::State& state, bool zoomed) {
         view.Left = centre.x - Width / 2 / view.XScale;
         view.Top = centre.y - Height / 2 / view.YScale;
     }
+    if (window == TWindow::Off)
+        view.Left -= 1e6; // nothing shows: the cost of walking and culling alone
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -84,14 +89,18 @@ void Pass(benchmark::State& state, bool zoomed) {
 }
 
 void BM_FittedPass(benchmark::State& state) {
-    Pass(state, false);
+    Pass(state, TWindow::Fitted);
 }
 void BM_ZoomedPass(benchmark::State& state) {
-    Pass(state, true);
+    Pass(state, TWindow::Zoomed);
+}
+void BM_CulledPass(benchmark::State& state) {
+    Pass(state, TWindow::Off);
 }
 
 BENCHMARK(BM_FittedPass)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ZoomedPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CulledPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -126,15 +126,16 @@ void TArc::Draw(TViewPort& view) const {
         double u = Radius * std::cos(Radians(StartAngle));
         double v = Radius * std::sin(Radians(StartAngle));
         std::size_t count = 0;
-        for (int i = 0; i <= n; ++i) {
-            const TDevPoint p = i == n ? view.WorldToDevice(PointAt(StartAngle + sweep))
-                                       : view.WorldToDevice({Centre.x + u, Centre.y + v});
-            if (count == 0 || !(p == device[count - 1]) || i == n)
-                device[count++] = p;
+        device[count++] = view.WorldToDevice({Centre.x + u, Centre.y + v});
+        for (int i = 1; i < n; ++i) {
             const double nu = u * cs - v * sn;
             v = u * sn + v * cs;
             u = nu;
+            const TDevPoint p = view.WorldToDevice({Centre.x + u, Centre.y + v});
+            device[count] = p;
+            count += (p.x != device[count - 1].x) | (p.y != device[count - 1].y);
         }
+        device[count++] = view.WorldToDevice(PointAt(StartAngle + sweep));
         TCanvasStateKeeper keep(canvas);
         SetLinePen(view);
         canvas.Polyline(device.data(), count);

@@ -136,12 +136,13 @@ public:
                Box.ymin > view.Top;
     }
 
-    // The box and the layer come first: the drawing pass reads only them for entities it culls.
-    TBox Box;
-    TLayerDef* Layer;
     // True when the entity draws outside its bounding box (a dot arc's pie is twice its radius),
     // so that culling by the box alone would cut it off at the window's edges.
     bool DrawsBeyondBox = false;
+    // The box comes first: the drawing pass reads only it for the entities it culls, and here it
+    // mostly shares one cache line with the object's start.
+    TBox Box;
+    TLayerDef* Layer;
     TColor Color;
     int Style;
     double Width;

@@ -1,6 +1,7 @@
 #pragma once
 // Small geometry helpers shared by the drawing core and the file readers.
 
+#include <cmath>
 #include <cstdint>
 
 // A point in drawing units, y up.
@@ -52,9 +53,8 @@ bool RectsIntersect(const TDevRect& a, const TDevRect& b);
 // clamped (they lie off any device) so that the conversion stays defined; NaN gives 0.
 inline int RoundToInt(double value) {
     constexpr double limit = 1073741823.0; // INT_MAX / 2
-    if (value >= 0.0)
-        return value >= limit ? static_cast<int>(limit) : static_cast<int>(value + 0.5);
-    if (value < 0.0)
-        return value <= -limit ? -static_cast<int>(limit) : -static_cast<int>(-value + 0.5);
-    return 0;
+    if (value != value)
+        return 0;
+    const double clamped = value < -limit ? -limit : (value > limit ? limit : value);
+    return static_cast<int>(clamped + std::copysign(0.5, clamped));
 }

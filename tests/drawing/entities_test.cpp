@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -294,4 +295,34 @@ TEST(Cloud, RepeatedCornersGiveNoArc) {
     EXPECT_EQ(cloud.Children.Count(), 2);
     TCloud empty({}, &layer, Red, 0, 0.1);
     EXPECT_EQ(empty.Children.Count(), 0);
+}
+
+// Every class moves its points and its box by the delta, and a 90-degree transform about the
+// origin turns its box (an ellipse excepted).
+TEST(MoveTransform, EveryClassMovesItsBox) {
+    TLayerDef layer("0", 4, 1, 0.0);
+    TBlockDef block("B", {0, 0});
+    block.AddEntity(new TLine({0, 0}, {4, 0}, &layer, Red, 0, 0));
+    std::vector<std::unique_ptr<TDrawObj>> entities;
+    entities.emplace_back(new TLine({0, 0}, {4, 2}, &layer, Red, 0, 0));
+    entities.emplace_back(new TPolyLine({{0, 0}, {4, 2}}, &layer, Red, 0, 0));
+    entities.emplace_back(new TText({0, 0}, "AB", 1.0, 0.0, &layer, Red, 0, 0));
+    entities.emplace_back(new TFill({0, 0}, {4, 0}, {0, 2}, {4, 2}, &layer, Red, 0, 0));
+    entities.emplace_back(new TArc({0, 0}, 2, 0, 90, &layer, Red, 0, 0));
+    entities.emplace_back(new TEllipse({0, 0}, 2, 1, 0, &layer, Red, 0, 0));
+    entities.emplace_back(new TBlockInsert(block, {0, 0}, 1, 1, 0, &layer, Red, 0, 0));
+    entities.emplace_back(new TCloud({{0, 0}, {4, 0}, {4, 2}}, &layer, Red, 0, 0));
+    for (auto& entity : entities) {
+        const TBox before = entity->Box;
+        entity->Move({10, -5});
+        EXPECT_NEAR(entity->Box.xmin, before.xmin + 10, 1e-9);
+        EXPECT_NEAR(entity->Box.ymax, before.ymax - 5, 1e-9);
+        entity->Move({-10, 5});
+        entity->Transform({0, 0}, {0, 0}, 1.0, 1.0, 90.0);
+        if (dynamic_cast<TEllipse*>(entity.get()))
+            continue; // drawn axis-aligned whatever its rotation: the box keeps its radii
+        // (x, y) turns to (-y, x).
+        EXPECT_NEAR(entity->Box.xmin, -before.ymax, 1e-9);
+        EXPECT_NEAR(entity->Box.ymax, before.xmax, 1e-9);
+    }
 }

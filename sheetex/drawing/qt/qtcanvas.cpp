@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <QTransform>
 
 #include <cmath>
 #include <cstdlib>
@@ -116,7 +117,13 @@ void TQtCanvas::ApplyPen() {
         appliedMode_ = pen_.mode;
     }
     if (penDirty_) {
-        painter_.setPen(MakeQPen(pen_));
+        // Entities put the loop's pen back after drawing; the next one often sets the same pen
+        // again, which the painter already has.
+        if (!(pen_ == appliedPen_) || !penApplied_) {
+            painter_.setPen(MakeQPen(pen_));
+            appliedPen_ = pen_;
+            penApplied_ = true;
+        }
         penDirty_ = false;
     }
 }
@@ -186,14 +193,17 @@ void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
     // The text colour is the font's: the pen is put back before the next line.
     painter_.setPen(MakeQColor(font_.color));
     penDirty_ = true;
+    penApplied_ = false;
     if (font_.escapement == 0) {
         painter_.drawText(point.x, point.y, s);
     } else {
-        painter_.save();
-        painter_.translate(point.x, point.y);
-        painter_.rotate(-font_.escapement / 10.0);
+        const QTransform saved = painter_.worldTransform();
+        QTransform turned = saved;
+        turned.translate(point.x, point.y);
+        turned.rotate(-font_.escapement / 10.0);
+        painter_.setWorldTransform(turned);
         painter_.drawText(0, 0, s);
-        painter_.restore();
+        painter_.setWorldTransform(saved);
     }
     // The new current position is worked out only when someone asks for it.
     pos_ = point;

@@ -57,6 +57,8 @@ private:
     bool brushDirty_ = true;
     bool fontDirty_ = true;
     TPenMode appliedMode_ = TPenMode::Copy;
+    TPen appliedPen_;
+    bool penApplied_ = false;
 };
 
 // Installs the process-wide screen text measure (font-qualified text widths) on Qt's font
