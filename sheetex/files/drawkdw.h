@@ -68,6 +68,9 @@ public:
     void PasteFromText(const std::string& text) override;
     // Base drawing name from a file's header ("null" when it names none), empty if unreadable.
     std::string GetBaseDrawingName(const std::string& path);
+    // True when the file opens and its header is a valid KDW header (nothing is read into the
+    // drawing and nothing is shown).
+    bool HasKdwHeader(const std::string& path);
     // Full paths listed in the drawing's ".xrf"; returns their number.
     int ReadXRefList(const std::string& path, std::vector<std::string>& list);
 

@@ -286,6 +286,12 @@ std::string TKDWDrawing::GetBaseDrawingName(const std::string& path) {
     return ReadHeader(file).baseName;
 }
 
+bool TKDWDrawing::HasKdwHeader(const std::string& path) {
+    auto found = FindFile(path);
+    TKdwLineReader file;
+    return found && file.OpenFile(*found) && ReadHeader(file).valid;
+}
+
 int TKDWDrawing::ReadXRefList(const std::string& path, std::vector<std::string>& list) {
     list.clear();
     if (IsCompanionPath(path))

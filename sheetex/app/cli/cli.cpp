@@ -5,7 +5,9 @@
 namespace {
 
 void Usage(std::ostream& err) {
-    err << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR]\n";
+    err << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] "
+           "[--prefer-model-xrefs]\n"
+           "       sheetex-cli write IN OUT.kdw [--layer NAME]\n";
 }
 
 } // namespace
@@ -18,6 +20,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "info")
         return RunInfo(rest, out, err);
+    if (args[0] == "write")
+        return RunWrite(rest, out, err);
+#ifdef SHEETEX_CLI_EXPORT
+    if (args[0] == "export")
+        return RunExport(rest, out, err);
+#endif
     if (args[0] == "--help" || args[0] == "-h") {
         Usage(out);
         return 0;

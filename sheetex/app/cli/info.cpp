@@ -1,6 +1,7 @@
 #include "cli.h"
 #include "drawdxf.h"
 #include "drawingjson.h"
+#include "drawkdw.h"
 #include "messages.h"
 #include "modelpar.h"
 #include "stringutils.h"
@@ -24,6 +25,7 @@ struct TInfoOptions {
     bool entities = false;
     std::string colorMap;
     std::string model;
+    bool preferModelXRefs = false;
 };
 
 // Parses the words after "info"; false (with the reason in error) for bad usage.
@@ -32,6 +34,8 @@ bool ParseOptions(const std::vector<std::string>& args, TInfoOptions& options, s
         const std::string& a = args[i];
         if (a == "--entities") {
             options.entities = true;
+        } else if (a == "--prefer-model-xrefs") {
+            options.preferModelXRefs = true;
         } else if (a == "--colormap" || a == "--model") {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
@@ -68,7 +72,8 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::string error;
     if (!ParseOptions(args, options, error)) {
         err << "sheetex-cli info: " << error << "\n"
-            << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR]\n";
+            << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] "
+               "[--prefer-model-xrefs]\n";
         return 2;
     }
 
@@ -91,11 +96,10 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
 
     const std::string ext = Extension(options.file);
-    if (ext != ".dxf") {
-        err << "sheetex-cli: " << options.file << ": "
-            << (ext == ".kdw" ? "KDW drawings are not read by this build"
-                              : "not a drawing file this program reads (.dxf)")
-            << "\n";
+    const bool kdw = ext == ".kdw";
+    if (ext != ".dxf" && !kdw) {
+        err << "sheetex-cli: " << options.file
+            << ": not a drawing file this program reads (.kdw, .dxf)\n";
         return 1;
     }
     auto path = FindFile(options.file);
@@ -105,15 +109,20 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
 
     // The drawing as a drawing window prepares it: cleared, with the colour map.
-    TDXFDrawing drawing;
+    TKDWDrawing drawing;
+    if (kdw && !drawing.HasKdwHeader(*path)) {
+        err << "sheetex-cli: " << options.file << ": not a KDW drawing (no valid header)\n";
+        return 1;
+    }
     drawing.Clear();
+    drawing.PreferModelXRefs = options.preferModelXRefs;
     drawing.ColorMap = map.get();
     TCollectedMessages messages;
     bool ok = false;
     {
         TMessagesGuard guard(messages);
         try {
-            ok = drawing.ReadDxfFile(*path);
+            ok = kdw ? drawing.LoadDrawing(*path) : drawing.ReadDxfFile(*path);
         } catch (const std::exception& e) {
             err << "sheetex-cli: " << options.file << ": " << e.what() << "\n";
             return 1;
@@ -122,7 +131,7 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     drawing.ComputeExtents();
 
     json j;
-    j["format"] = "dxf";
+    j["format"] = kdw ? "kdw" : "dxf";
     j["ok"] = ok;
     j["name"] = drawing.Name;
     json body = DrawingToJson(drawing, options.entities);
@@ -136,6 +145,13 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         skipped[name] = count;
     j["skipped"] = skipped;
     j["messages"] = messages.texts;
+    if (kdw) {
+        j["incomplete"] = drawing.Incomplete;
+        j["revision_text"] = drawing.RevisionText;
+        j["revision_pos"] = {drawing.RevisionPos.x, drawing.RevisionPos.y};
+        j["base_drawing"] = drawing.BaseDrawingPath;
+        j["header_records"] = drawing.HeaderRecords;
+    }
     if (options.entities)
         j["entities"] = body["entities"];
     out << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
