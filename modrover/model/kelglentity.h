@@ -1,6 +1,10 @@
 #pragma once
 // Root of the topology classes: vertices, edges, loops and faces of a boundary-represented solid.
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "kelvector.h"
 
 enum class KelEntityKind { Vertex, Edge, ArcEdge, Loop, Face, ConeFace };
@@ -20,6 +24,14 @@ public:
 };
 
 namespace kel {
+// Element i of a topology array; an index outside it is a programming error.
+template <class T> T Item(const std::vector<T>& items, int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= items.size())
+        throw std::invalid_argument("index " + std::to_string(i) + " outside 0 to " +
+                                    std::to_string(static_cast<long>(items.size()) - 1));
+    return items[static_cast<std::size_t>(i)];
+}
+
 inline KelVector MapPoint(const KelVector& p, const KelVector& origin, const KelVector& X,
                           const KelVector& Y, const KelVector& Z) {
     return origin + p.x * X + p.y * Y + p.z * Z;

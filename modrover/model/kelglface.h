@@ -18,7 +18,7 @@ public:
     // Takes ownership of the loop.
     void AddLoop(KelGLLoop* loop);
     int LoopCount() const { return static_cast<int>(loops_.size()); }
-    KelGLLoop* Loop(int i) const { return loops_.at(static_cast<std::size_t>(i)); }
+    KelGLLoop* Loop(int i) const { return kel::Item(loops_, i); }
     const std::vector<KelGLLoop*>& Loops() const { return loops_; }
 
     void Transform(const KelVector& origin, const KelVector& X, const KelVector& Y,

@@ -16,8 +16,8 @@ public:
     // sense true: the loop runs along the edge from its start to its end.
     void AddEdge(KelGLEdge* edge, bool sense);
     int EdgeCount() const { return static_cast<int>(edges_.size()); }
-    KelGLEdge* Edge(int i) const { return edges_.at(static_cast<std::size_t>(i)); }
-    bool Sense(int i) const { return senses_.at(static_cast<std::size_t>(i)); }
+    KelGLEdge* Edge(int i) const { return kel::Item(edges_, i); }
+    bool Sense(int i) const { return kel::Item(senses_, i); }
     const std::vector<KelGLEdge*>& Edges() const { return edges_; }
     // Empties the edge array without deleting anything.
     void ReleaseEdges();

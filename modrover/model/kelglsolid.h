@@ -48,7 +48,7 @@ public:
     // Takes ownership of the face and forgets the cached box.
     void AddFace(KelGLFace* face);
     int FaceCount() const { return static_cast<int>(faces_.size()); }
-    KelGLFace* Face(int i) const { return faces_.at(static_cast<std::size_t>(i)); }
+    KelGLFace* Face(int i) const { return kel::Item(faces_, i); }
     const std::vector<KelGLFace*>& Faces() const { return faces_; }
     // Hands the solid vertices and edges that its loops may not reach, so that they are deleted
     // with it all the same (each object once, whether kept, reached, or both).

@@ -365,6 +365,13 @@ TEST(Solid, BadGeometryNeverFails) {
     MrvByteWriter out;
     solid.WriteGeometry(out);
     EXPECT_FALSE(out.Bytes().empty());
+
+    // Indexing outside a topology array is a programming error.
+    EXPECT_THROW(solid.Face(99), std::invalid_argument);
+    EXPECT_THROW(solid.Face(-1), std::invalid_argument);
+    EXPECT_THROW(solid.Face(0)->Loop(1), std::invalid_argument);
+    EXPECT_THROW(solid.Face(0)->Loop(0)->Edge(3), std::invalid_argument);
+    EXPECT_THROW(solid.Face(0)->Loop(0)->Sense(3), std::invalid_argument);
 }
 
 } // namespace
