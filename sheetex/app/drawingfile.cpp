@@ -21,6 +21,8 @@ TDrawingLoader& Loader() {
 
 } // namespace
 
+static bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferModelXRefs);
+
 bool IsDxfPath(const std::string& path) {
     const std::string lower = LowerAscii(path);
     const size_t at = lower.find(".dxf");
@@ -44,6 +46,15 @@ void SetDrawingLoader(TDrawingLoader loader) {
 bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferModelXRefs) {
     if (Loader())
         return Loader()(drawing, path, preferModelXRefs);
+    try {
+        return LoadWithReaders(drawing, path, preferModelXRefs);
+    } catch (const std::exception&) {
+        // A reader that gives up by throwing has read nothing usable.
+        return false;
+    }
+}
+
+bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferModelXRefs) {
     (void)preferModelXRefs;
 #if defined(SHEETEX_HAS_KDW)
     auto* kdw = dynamic_cast<TKDWDrawing*>(&drawing);
