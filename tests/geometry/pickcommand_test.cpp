@@ -7,9 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "kelglbody.h"
+#include "kelglfittings.h"
+#include "kelglgrid.h"
+#include "kelglmark.h"
+#include "kelglmember.h"
 #include "modeldoc.h"
 #include "pick_command.h"
 #include "samplebuild.h"
+#include "solids.h"
 
 namespace {
 
@@ -125,6 +130,76 @@ TEST_F(PickCommand, UsageAndRefusedFiles) {
     EXPECT_EQ(
         RunPick({(dir_ / "missing.mrv").string(), "--origin", "0,0,0", "--dir", "0,0,1"}).status,
         1);
+}
+
+// A model written for the test: a box member, a box member that is the one segment of curve
+// "CV1", a holed plate and a grid.
+TEST_F(PickCommand, NamesCurvesGridAndHoles) {
+    const std::string file = (dir_ / "parts.mrv").string();
+    {
+        KelModelDoc doc;
+        auto* box = new KelGLMark("BX", "SHS", "S355");
+        geomtest::AddBox(*box, 10, 10, 10);
+        auto* holed = new KelGLMark("PL1", "PL100x10", "S275");
+        geomtest::AddHoledPlate(*holed, 100, 10, 11);
+        doc.solids = {box, holed};
+        for (int i = 0; i < 2; ++i) {
+            auto* m = new KelGLMember(i + 1);
+            m->SetSolid(box);
+            m->SetPlacement({100.0 * i, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+            doc.bodies.push_back(m);
+        }
+        auto* plate = new KelGLPlate;
+        plate->SetSolid(holed);
+        plate->SetPlacement({0, 500, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        doc.bodies.push_back(plate);
+        auto* curve = new KelGLCurve("CV1");
+        curve->AddSegment(static_cast<KelGLMember*>(doc.bodies[1]));
+        doc.curves.push_back(curve);
+        doc.grid = new KelGLGrid(1, 1, 1, true);
+        doc.grid->AddLine("A", {-50, 300, 0}, {50, 300, 0});
+        doc.grid->AddLine("1", {0, 250, 0}, {0, 350, 0});
+        doc.BuildAttributeIndex();
+        ASSERT_TRUE(doc.WriteModelFile(file));
+    }
+    const auto pick = [&](const std::string& origin, const char* type) {
+        const PickRun r = RunPick(
+            {file, "--origin", origin, "--dir", "0,0,-1", "--type", type, "--tolerance", "1"});
+        EXPECT_EQ(r.status, 0) << origin;
+        return r.out;
+    };
+    auto j = pick("5,5,50", "0");
+    EXPECT_EQ(j["kind"], "member");
+    EXPECT_EQ(j["mark"], "BX");
+    EXPECT_EQ(j["body"], 0);
+    EXPECT_EQ(j["point"], nlohmann::json::parse("[5.0, 5.0, 10.0]"));
+
+    j = pick("105,5,50", "0");
+    EXPECT_EQ(j["kind"], "curve");
+    EXPECT_EQ(j["mark"], "CV1");
+    EXPECT_EQ(j["body"], 1);
+
+    j = pick("0.2,300.1,50", "1");
+    EXPECT_EQ(j["kind"], "grid");
+    EXPECT_TRUE(j["body"].is_null());
+    EXPECT_EQ(j["element"]["type"], "vertex");
+    EXPECT_EQ(j["element"]["position"], nlohmann::json::parse("[0.0, 300.0, 0.0]"));
+
+    j = pick("52,550,50", "0");
+    EXPECT_EQ(j["kind"], "plate");
+    EXPECT_EQ(j["mark"], "PL1");
+    ASSERT_EQ(j["element"]["type"], "hole");
+    ASSERT_EQ(j["element"]["edges"].size(), 1u);
+    const auto& arc = j["element"]["edges"][0];
+    EXPECT_EQ(arc["type"], "arc");
+    EXPECT_EQ(arc["radius"], 11.0);
+    EXPECT_EQ(arc["centre"], nlohmann::json::parse("[50.0, 550.0, 10.0]"))
+        << "in world coordinates";
+
+    j = pick("10.5,5,50", "2");
+    EXPECT_EQ(j["element"]["type"], "edge");
+    j = pick("5,5,50", "4");
+    EXPECT_EQ(j["element"]["normal"], nlohmann::json::parse("[0.0, 0.0, 1.0]"));
 }
 
 } // namespace
