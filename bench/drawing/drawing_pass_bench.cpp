@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -43,7 +44,7 @@ TDrawing& BigDrawing() {
                 d->Entities.Append(
                     new TArc(p, s / 2, 30.0, 300.0, d->CurrentLayer, d->CurrentColor, 0, 1.0));
             else if (k < 95)
-                d->AddText(p, "PLATE 12X250", 25.0, (i % 2) * 90.0);
+                d->AddText(p, "PL12X" + std::to_string(100 + i % 3000), 25.0, (i % 2) * 90.0);
             else
                 d->Entities.Append(new TFill(p, {p.x + s, p.y}, {p.x, p.y + s}, {p.x + s, p.y + s},
                                              d->CurrentLayer, d->CurrentColor, 0, 0.0));

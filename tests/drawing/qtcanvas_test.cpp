@@ -131,6 +131,9 @@ TEST(QtCanvas, Windows1252TextIsConverted) {
     const QImage ours = drawText("\xE9\x80");
     EXPECT_EQ(ours, drawQt(QString::fromUtf8("\xC3\xA9\xE2\x82\xAC")));
     EXPECT_NE(ours, drawQt(QString::fromLatin1("\xE9\x80")));
+    // Drawn a second time (laid out already), the text is the same.
+    EXPECT_EQ(drawText("\xE9\x80"), ours);
+    EXPECT_EQ(drawText("Ag 1/2"), drawQt("Ag 1/2"));
 }
 
 TEST(QtCanvas, ScreenMeasureSizesFontQualifiedTexts) {

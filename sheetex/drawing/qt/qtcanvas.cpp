@@ -2,10 +2,14 @@
 
 #include "textmeasure.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 #include <QString>
 #include <QTransform>
 
@@ -23,6 +27,39 @@ QRect ToQRect(const TDevRect& rect) {
     const TDevRect r = NormaliseRect(rect);
     // Device rectangles exclude their right and bottom edges.
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// Laid-out texts by font and text. Every repaint draws the same texts again; laying a text out
+// costs several times more than drawing it. Emptied when full.
+QHash<QString, QStaticText>& LaidOutTexts() {
+    static QHash<QString, QStaticText> cache;
+    return cache;
+}
+
+// The laid-out texts hold font data that must go before the application's fonts do.
+void ForgetLaidOutTexts() {
+    LaidOutTexts().clear();
+}
+
+QStaticText& LaidOutText(const QString& fontKey, const QString& text, const QFont& font) {
+    QHash<QString, QStaticText>& cache = LaidOutTexts();
+    static const bool forgetAtExit = [] {
+        qAddPostRoutine(ForgetLaidOutTexts);
+        return true;
+    }();
+    (void)forgetAtExit;
+    const QString key = fontKey + QChar(0) + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= 8192)
+            cache.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::ModerateCaching);
+        laid.prepare(QTransform(), font);
+        it = cache.insert(key, laid);
+    }
+    return *it;
 }
 
 std::vector<QPoint>& PointBuffer(std::size_t count) {
@@ -194,15 +231,16 @@ void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
     painter_.setPen(MakeQColor(font_.color));
     penDirty_ = true;
     penApplied_ = false;
+    const QStaticText& laid = LaidOutText(fontKey_, s, qfont_);
     if (font_.escapement == 0) {
-        painter_.drawText(point.x, point.y, s);
+        painter_.drawStaticText(QPointF(point.x, point.y - ascent_), laid);
     } else {
         const QTransform saved = painter_.worldTransform();
         QTransform turned = saved;
         turned.translate(point.x, point.y);
         turned.rotate(-font_.escapement / 10.0);
         painter_.setWorldTransform(turned);
-        painter_.drawText(0, 0, s);
+        painter_.drawStaticText(QPointF(0, -ascent_), laid);
         painter_.setWorldTransform(saved);
     }
     // The new current position is worked out only when someone asks for it.
@@ -224,6 +262,8 @@ void TQtCanvas::ApplyFont() {
     if (fontDirty_) {
         qfont_ = MakeQFont(font_);
         painter_.setFont(qfont_);
+        fontKey_ = qfont_.key();
+        ascent_ = QFontMetricsF(qfont_, painter_.device()).ascent();
         fontDirty_ = false;
     }
 }

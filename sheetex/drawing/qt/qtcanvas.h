@@ -49,6 +49,8 @@ private:
     TBrush brush_;
     TFontSpec font_;
     QFont qfont_;
+    QString fontKey_;
+    double ascent_ = 0.0;
     mutable TDevPoint pos_;
     mutable QString pendingAdvance_;
     mutable QFont pendingFont_;
