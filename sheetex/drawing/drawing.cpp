@@ -146,7 +146,7 @@ void TDrawing::DrawList(TViewPort& view, const TDLList<TDrawObj>& list) {
     view.ForgetTextFont();
     // Entities wholly outside the window are passed over before their drawing code is reached.
     for (const TDrawObj* entity : list) {
-        if (entity->IsOutside(view) && !entity->DrawsBeyondBox)
+        if (entity->IsOutside(view) & !entity->DrawsBeyondBox)
             continue;
         if (!entity->Layer || entity->Layer->Visible)
             entity->Draw(view);

@@ -131,9 +131,11 @@ public:
                            double yScale, double angle);
 
     // True when the bounding box lies wholly outside the viewport's world window.
+    // All four sides are compared without branching: a pass over many entities then runs with
+    // one well-predicted branch per entity.
     bool IsOutside(const TViewPort& view) const {
-        return Box.xmax < view.Left || Box.xmin > view.WorldRight || Box.ymax < view.WorldBottom ||
-               Box.ymin > view.Top;
+        return (Box.xmax < view.Left) | (Box.xmin > view.WorldRight) |
+               (Box.ymax < view.WorldBottom) | (Box.ymin > view.Top);
     }
 
     // True when the entity draws outside its bounding box (a dot arc's pie is twice its radius),
