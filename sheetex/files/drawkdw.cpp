@@ -76,7 +76,8 @@ std::string CompanionPath(const std::string& fullPath, std::string_view extensio
     return path;
 }
 
-TKDWDrawing::TKDWDrawing() : TempFolder(PrivateTempFolder()) {}
+TKDWDrawing::TKDWDrawing(const std::string& sourcePath)
+    : SourcePath(sourcePath), TempFolder(PrivateTempFolder()) {}
 
 // ---------------------------------------------------------------------------------------------
 // Whole drawings

@@ -17,7 +17,8 @@
 
 class TKDWDrawing : public TDXFDrawing {
 public:
-    TKDWDrawing();
+    // The path is kept as SourcePath.
+    explicit TKDWDrawing(const std::string& sourcePath = {});
 
     // The container's line operation (the DXF reader's own helper of that name is private).
     using TDrawing::AddLine;
