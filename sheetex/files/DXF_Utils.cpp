@@ -60,19 +60,8 @@ bool TDxfLineSource::Refill() {
     return got > 0;
 }
 
-bool TDxfLineSource::ReadLine(std::string_view& line) {
+bool TDxfLineSource::ReadLineSlow(std::string_view& line) {
     for (;;) {
-        const char* nl =
-            static_cast<const char*>(std::memchr(begin_, '\n', static_cast<size_t>(end_ - begin_)));
-        if (nl) {
-            size_t length = static_cast<size_t>(nl - begin_);
-            consumed_ += static_cast<long long>(length) + 1;
-            if (length && nl[-1] == '\r')
-                --length;
-            line = std::string_view(begin_, length);
-            begin_ = nl + 1;
-            return true;
-        }
         if (!Refill()) {
             if (begin_ == end_)
                 return false;
@@ -85,6 +74,8 @@ bool TDxfLineSource::ReadLine(std::string_view& line) {
             begin_ = end_;
             return true;
         }
+        if (std::memchr(begin_, '\n', static_cast<size_t>(end_ - begin_)))
+            return ReadLine(line);
     }
 }
 
@@ -93,34 +84,12 @@ void TDxfPairReader::SetEnd() {
     value_ = "EOF";
 }
 
-bool TDxfPairReader::Next() {
-    std::string_view line;
-    if (!source_.ReadLine(line)) {
-        SetEnd();
-        return false;
-    }
-    int code = 0;
-    if (!TryParseInt(line, code)) {
-        SetEnd();
-        return false;
-    }
-    if (!source_.ReadLine(line)) {
-        SetEnd();
-        return false;
-    }
-    ++pairs_;
-    code_ = code;
-    value_ = TrimView(line);
-    if (code_ == 0 && ValueIs("EOF")) {
-        SetEnd();
-        return false;
-    }
-    // A negative code in the file ends reading like the end of the file.
-    if (code_ < 0) {
-        SetEnd();
-        return false;
-    }
-    return true;
+std::string_view TDxfPairReader::Trimmed(std::string_view text) {
+    return TrimView(text);
+}
+
+bool TDxfPairReader::ParseCodeSlow(std::string_view line, int& code) {
+    return TryParseInt(line, code);
 }
 
 bool TDxfPairReader::ValueIs(std::string_view upperWord) const {
@@ -217,7 +186,8 @@ void TDxfCollector::CollectThrowing(int code, std::string_view value) {
     case 31:
     case 32:
     case 33:
-        points[code - 30].z = ConvertDouble(value);
+        if (wantZ)
+            points[code - 30].z = ConvertDouble(value);
         break;
     case 38:
         elevation = ConvertDouble(value);

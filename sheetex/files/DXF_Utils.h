@@ -3,6 +3,7 @@
 // conversion of object coordinates to world coordinates (the DXF arbitrary axis algorithm).
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,11 +23,24 @@ public:
     explicit TDxfLineSource(std::string_view data);
 
     // The next line; false at the end. The view stays valid until the next call.
-    bool ReadLine(std::string_view& line);
+    bool ReadLine(std::string_view& line) {
+        const char* nl =
+            static_cast<const char*>(std::memchr(begin_, '\n', static_cast<size_t>(end_ - begin_)));
+        if (!nl)
+            return ReadLineSlow(line);
+        size_t length = static_cast<size_t>(nl - begin_);
+        consumed_ += static_cast<long long>(length) + 1;
+        if (length && nl[-1] == '\r')
+            --length;
+        line = std::string_view(begin_, length);
+        begin_ = nl + 1;
+        return true;
+    }
     // Bytes consumed so far.
     long long Position() const { return consumed_; }
 
 private:
+    bool ReadLineSlow(std::string_view& line);
     bool Refill();
 
     std::FILE* file_ = nullptr;
@@ -44,7 +58,26 @@ public:
     explicit TDxfPairReader(TDxfLineSource& source) : source_(source) {}
 
     // Reads the next pair; returns Code() >= 0.
-    bool Next();
+    bool Next() {
+        std::string_view line;
+        int code;
+        if (!source_.ReadLine(line) || !ParseCode(line, code) || !source_.ReadLine(line)) {
+            SetEnd();
+            return false;
+        }
+        ++pairs_;
+        code_ = code;
+        value_ = line;
+        if (!value_.empty() && (static_cast<unsigned char>(value_.front()) <= ' ' ||
+                                static_cast<unsigned char>(value_.back()) <= ' '))
+            value_ = Trimmed(value_);
+        // A code-0 "EOF", or a negative code, ends reading like the end of the file.
+        if ((code_ == 0 && ValueIs("EOF")) || code_ < 0) {
+            SetEnd();
+            return false;
+        }
+        return true;
+    }
     int Code() const { return code_; }
     // The value line with spaces trimmed (letter case as in the file).
     std::string_view Value() const { return value_; }
@@ -59,6 +92,25 @@ public:
 
 private:
     void SetEnd();
+    static std::string_view Trimmed(std::string_view text);
+    static bool ParseCodeSlow(std::string_view line, int& code);
+    // Group codes are small integers, mostly written right-aligned in three places.
+    static bool ParseCode(std::string_view line, int& code) {
+        size_t i = 0;
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        if (i == line.size() || line.size() - i > 6)
+            return ParseCodeSlow(line, code);
+        int value = 0;
+        for (; i < line.size(); ++i) {
+            unsigned digit = static_cast<unsigned>(line[i] - '0');
+            if (digit > 9)
+                return ParseCodeSlow(line, code);
+            value = value * 10 + static_cast<int>(digit);
+        }
+        code = value;
+        return true;
+    }
 
     TDxfLineSource& source_;
     int code_ = -1;
@@ -90,6 +142,9 @@ public:
     void ToWorld();
     // One point in object coordinates of this entity's extrusion to world coordinates.
     TDxfPoint3 PointToWorld(const TDxfPoint3& p) const;
+
+    // Off for entities that never convert points (lines): z values are then not read.
+    bool wantZ = true;
 
     std::string text;      // 1
     std::string name;      // 2

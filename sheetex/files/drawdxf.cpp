@@ -212,6 +212,7 @@ bool TDXFDrawing::ReadDxfText(std::string_view text, const std::string& name) {
 bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::string& name) {
     TDxfPairReader pairs(source);
     pairs_ = &pairs;
+    recentLayers_.fill(nullptr);
     Name = name;
     CurrentLayer = nullptr;
     CurrentColor = RGBColor(0, 255, 255);
@@ -439,10 +440,25 @@ void TDXFDrawing::ReadEntity() {
 void TDXFDrawing::HandleAttribute(int code) {
     switch (code) {
     case 8: {
-        std::string name = LayerPrefix + Trim(pairs_->Value());
-        TLayerDef* layer = Layers.Find(name);
-        if (!layer)
-            layer = AddLayer(name, 4, 0.001, 1);
+        std::string_view value = pairs_->Value();
+        // Entities mostly use a few layers in turn: those met last are found without a lookup.
+        TLayerDef* layer = nullptr;
+        for (TLayerDef* recent : recentLayers_) {
+            if (recent && recent->Name.size() == LayerPrefix.size() + value.size() &&
+                std::string_view(recent->Name).substr(LayerPrefix.size()) == value &&
+                recent->Name.compare(0, LayerPrefix.size(), LayerPrefix) == 0) {
+                layer = recent;
+                break;
+            }
+        }
+        if (!layer) {
+            std::string name = LayerPrefix + std::string(value);
+            layer = Layers.Find(name);
+            if (!layer)
+                layer = AddLayer(name, 4, 0.001, 1);
+            recentLayers_[nextRecent_] = layer;
+            nextRecent_ = (nextRecent_ + 1) % recentLayers_.size();
+        }
         CurrentLayer = layer;
         if (ColorMap)
             CurrentColor = ColorMap->IndexToColor(layer->ColorIndex);
@@ -464,8 +480,9 @@ void TDXFDrawing::HandleAttribute(int code) {
     }
 }
 
-void TDXFDrawing::CollectRecord() {
+void TDXFDrawing::CollectRecord(bool wantZ) {
     collector_.Reset();
+    collector_.wantZ = wantZ;
     present_ = 0;
     while (NextPair() && Code() != 0) {
         int code = Code();
@@ -485,7 +502,7 @@ void TDXFDrawing::AddSegment(const TPoint2& a, const TPoint2& b, double width) {
 }
 
 void TDXFDrawing::ReadLine() {
-    CollectRecord();
+    CollectRecord(false);
     if (!Has(present_, Has10 | Has20 | Has11 | Has21))
         return;
     // Lines are in world coordinates; z is ignored.
@@ -493,7 +510,7 @@ void TDXFDrawing::ReadLine() {
 }
 
 void TDXFDrawing::ReadPoint() {
-    CollectRecord();
+    CollectRecord(false);
     if (!Has(present_, Has10 | Has20))
         return;
     TPoint2 p = XY(collector_.points[0]);
@@ -514,6 +531,7 @@ void TDXFDrawing::ReadText() {
 void TDXFDrawing::ReadMText() {
     // The text may come in chunks: codes 3 first, then the last part in code 1.
     collector_.Reset();
+    collector_.wantZ = true;
     present_ = 0;
     std::string raw;
     while (NextPair() && Code() != 0) {
@@ -674,6 +692,7 @@ void TDXFDrawing::ReadPolyline() {
 
 void TDXFDrawing::ReadLwPolyline() {
     collector_.Reset();
+    collector_.wantZ = true;
     present_ = 0;
     vertices_.clear();
     bulges_.clear();

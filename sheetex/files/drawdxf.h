@@ -6,6 +6,7 @@
 #include "DXF_Utils.h"
 #include "drawing.h"
 
+#include <array>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -53,7 +54,7 @@ private:
     void HandleAttribute(int code);
     // Pairs of the current record up to the next code 0: attribute codes handled, everything
     // collected.
-    void CollectRecord();
+    void CollectRecord(bool wantZ = true);
 
     void ReadLine();
     void ReadPolyline();
@@ -78,6 +79,9 @@ private:
 
     TDxfPairReader* pairs_ = nullptr;
     TDxfCollector collector_;
+    // Layers met last by code 8 (valid during one read).
+    std::array<TLayerDef*, 8> recentLayers_{};
+    size_t nextRecent_ = 0;
     // Presence of the collector's point and value codes in the current record.
     unsigned present_ = 0;
     std::vector<TPoint2> vertices_;
