@@ -39,8 +39,14 @@ TEST_F(ReadersTest, KdwAndDxfFilesOpenThroughTheirReaders) {
     ASSERT_TRUE(main.OpenDrawing(dxf));
     EXPECT_EQ(main.StatusText(1), "1 objects");
     EXPECT_TRUE(dialogs.messages.empty());
-    for (TChildForm* child : main.DrawingWindows()) // the whole window paints
-        EXPECT_FALSE(child->ScrollView()->Cache().isNull());
+    for (TChildForm* child : main.DrawingWindows()) { // each window paints its lines
+        const QImage& image = child->ScrollView()->Cache();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 50) << child->FilePath();
+    }
 }
 
 } // namespace
