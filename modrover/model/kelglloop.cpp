@@ -16,6 +16,13 @@ void KelGLLoop::AddEdge(KelGLEdge* edge, bool sense) {
     senses_.push_back(sense);
 }
 
+void KelGLLoop::Reserve(int n) {
+    if (n > 0) {
+        edges_.reserve(static_cast<std::size_t>(n));
+        senses_.reserve(static_cast<std::size_t>(n));
+    }
+}
+
 void KelGLLoop::ReleaseEdges() {
     edges_.clear();
     senses_.clear();

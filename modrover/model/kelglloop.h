@@ -15,6 +15,8 @@ public:
 
     // sense true: the loop runs along the edge from its start to its end.
     void AddEdge(KelGLEdge* edge, bool sense);
+    // Room for n edges, so that a reader adding a known number allocates once.
+    void Reserve(int n);
     int EdgeCount() const { return static_cast<int>(edges_.size()); }
     KelGLEdge* Edge(int i) const { return kel::Item(edges_, i); }
     bool Sense(int i) const { return kel::Item(senses_, i); }

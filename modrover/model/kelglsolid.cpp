@@ -73,6 +73,11 @@ void KelGLSolid::AddFace(KelGLFace* face) {
     InvalidateBox();
 }
 
+void KelGLSolid::ReserveFaces(int n) {
+    if (n > 0)
+        faces_.reserve(faces_.size() + static_cast<std::size_t>(n));
+}
+
 void KelGLSolid::KeepVertex(KelGLVertex* v) {
     if (v != nullptr)
         keptVertices_.push_back(v);

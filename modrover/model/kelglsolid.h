@@ -47,6 +47,8 @@ public:
 
     // Takes ownership of the face and forgets the cached box.
     void AddFace(KelGLFace* face);
+    // Room for n more faces, so that a reader adding a known number allocates once.
+    void ReserveFaces(int n);
     int FaceCount() const { return static_cast<int>(faces_.size()); }
     KelGLFace* Face(int i) const { return kel::Item(faces_, i); }
     const std::vector<KelGLFace*>& Faces() const { return faces_; }

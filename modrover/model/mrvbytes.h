@@ -40,6 +40,9 @@ public:
     bool AtEnd() const { return pos_ >= data_.size(); }
     std::size_t Remaining() const { return data_.size() - pos_; }
 
+    // The bytes not read yet.
+    std::string_view Ahead() const { return data_.substr(pos_); }
+
     // The next byte without consuming it; -1 at the end.
     int Peek() const { return AtEnd() ? -1 : static_cast<unsigned char>(data_[pos_]); }
 

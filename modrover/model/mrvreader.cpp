@@ -73,6 +73,42 @@ private:
     std::vector<char> keep_;
 };
 
+// Look-ahead over the face records at the start of `data`, so that a solid and its loops take
+// their room once. Counting stops where the data ends or at kMaxCount (a damaged file must not
+// reserve more than it could fill); reading reports any fault as before.
+constexpr int kMaxCount = 4096;
+
+std::uint16_t LittleInt16(std::string_view data, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The entries of a loop's list before its 0 (from just after the "L" tag).
+int CountLoopEdges(std::string_view data) {
+    int n = 0;
+    for (std::size_t at = 0; n < kMaxCount && at + 2 <= data.size() && LittleInt16(data, at) != 0;
+         at += 2)
+        ++n;
+    return n;
+}
+
+// The "P" and "C" face records that follow, loops and all.
+int CountFaces(std::string_view data) {
+    int faces = 0;
+    std::size_t at = 0;
+    while (faces < kMaxCount && at < data.size() && (data[at] == 'P' || data[at] == 'C')) {
+        at += data[at] == 'P' ? 1 + 12 : 1 + 24 + 12 + 8;
+        ++faces;
+        while (at < data.size() && data[at] == 'L') {
+            ++at;
+            while (at + 2 <= data.size() && LittleInt16(data, at) != 0)
+                at += 2;
+            at += 2;
+        }
+    }
+    return faces;
+}
+
 std::uint32_t ColourFromFloats(float r, float g, float b) {
     auto byte = [](float c) -> std::uint32_t {
         const double v = static_cast<double>(c) * 255.0;
@@ -386,6 +422,7 @@ private:
             }
         }
         KelGLSolid* solid = body.Solid();
+        solid->ReserveFaces(CountFaces(in_.Ahead()));
         while (in_.Peek() == 'P' || in_.Peek() == 'C') {
             const char tag = in_.Tag();
             KelGLFace* face = nullptr;
@@ -403,6 +440,7 @@ private:
                 in_.Tag();
                 auto* loop = new KelGLLoop;
                 face->AddLoop(loop);
+                loop->Reserve(CountLoopEdges(in_.Ahead()));
                 for (;;) {
                     const std::size_t at = in_.Offset();
                     const int entry = in_.Int16();
