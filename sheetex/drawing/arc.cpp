@@ -133,7 +133,8 @@ void TArc::Draw(TViewPort& view) const {
             u = nu;
             const TDevPoint p = view.WorldToDevice({Centre.x + u, Centre.y + v});
             device[count] = p;
-            count += (p.x != device[count - 1].x) | (p.y != device[count - 1].y);
+            count +=
+                static_cast<std::size_t>(p.x != device[count - 1].x || p.y != device[count - 1].y);
         }
         device[count++] = view.WorldToDevice(PointAt(StartAngle + sweep));
         TCanvasStateKeeper keep(canvas);
