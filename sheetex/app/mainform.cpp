@@ -131,9 +131,11 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
 
 TMainForm::~TMainForm() {
     // Windows go first: they detach the tools from their views.
+    // A window closed with delete-on-close is only scheduled for deletion and has left the
+    // area's list, so every drawing window still alive is deleted here, while the tools exist.
     mdi_->closeAllSubWindows();
-    const auto windows = mdi_->subWindowList();
-    for (QMdiSubWindow* window : windows)
+    const auto windows = findChildren<TChildForm*>();
+    for (TChildForm* window : windows)
         delete window;
     if (&Messages() == messages_.get())
         SetMessages(nullptr);
