@@ -23,28 +23,10 @@ void KelGLAssembly::SetHighlight(bool flag) {
 
 bool KelGLAssembly::GetExtents(KelVector& min, KelVector& max) {
     bool any = false;
-    auto take = [&](KelGLBody* b) {
-        KelVector a, c;
-        if (!b->GetExtents(a, c))
-            return;
-        if (!any) {
-            min = a;
-            max = a;
-            any = true;
-        }
-        for (const KelVector& p : {a, c}) {
-            min.x = std::min(min.x, p.x);
-            min.y = std::min(min.y, p.y);
-            min.z = std::min(min.z, p.z);
-            max.x = std::max(max.x, p.x);
-            max.y = std::max(max.y, p.y);
-            max.z = std::max(max.z, p.z);
-        }
-    };
     for (KelGLMember* m : members_)
-        take(m);
+        KelTakeExtents(*m, any, min, max);
     for (KelGLBody* f : fittings_)
-        take(f);
+        KelTakeExtents(*f, any, min, max);
     return any;
 }
 

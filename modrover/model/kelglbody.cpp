@@ -100,3 +100,22 @@ bool KelGLBody::Pick(const KelVector& origin, const KelVector& direction, int pi
     entity = picked;
     return true;
 }
+
+void KelTakeExtents(KelGLBody& body, bool& any, KelVector& min, KelVector& max) {
+    KelVector a, b;
+    if (!body.GetExtents(a, b))
+        return;
+    if (!any) {
+        min = a;
+        max = a;
+        any = true;
+    }
+    for (const KelVector& p : {a, b}) {
+        min.x = std::min(min.x, p.x);
+        min.y = std::min(min.y, p.y);
+        min.z = std::min(min.z, p.z);
+        max.x = std::max(max.x, p.x);
+        max.y = std::max(max.y, p.y);
+        max.z = std::max(max.z, p.z);
+    }
+}

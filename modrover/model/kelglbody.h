@@ -67,3 +67,7 @@ protected:
     bool highlight_ = false;
     KelGLSolid* solid_ = nullptr;
 };
+
+// Grows the box (min, max) by the extents of a body that has any; `any` tells whether the box
+// holds something yet and becomes true once it does.
+void KelTakeExtents(KelGLBody& body, bool& any, KelVector& min, KelVector& max);

@@ -96,24 +96,8 @@ bool KelGLCurve::Contains(const KelGLBody* body) const {
 
 bool KelGLCurve::GetExtents(KelVector& min, KelVector& max) {
     bool any = false;
-    for (KelGLMember* s : segments_) {
-        KelVector a, b;
-        if (!s->GetExtents(a, b))
-            continue;
-        if (!any) {
-            min = a;
-            max = a;
-            any = true;
-        }
-        for (const KelVector& p : {a, b}) {
-            min.x = std::min(min.x, p.x);
-            min.y = std::min(min.y, p.y);
-            min.z = std::min(min.z, p.z);
-            max.x = std::max(max.x, p.x);
-            max.y = std::max(max.y, p.y);
-            max.z = std::max(max.z, p.z);
-        }
-    }
+    for (KelGLMember* s : segments_)
+        KelTakeExtents(*s, any, min, max);
     return any;
 }
 

@@ -98,24 +98,8 @@ std::string KelModelDoc::DrawingPath(const std::string& kind, const std::string&
 
 bool KelModelDoc::GetModelExtents(KelVector& min, KelVector& max) const {
     bool any = false;
-    for (KelGLBody* b : bodies) {
-        KelVector p, q;
-        if (!b->GetExtents(p, q))
-            continue;
-        if (!any) {
-            min = p;
-            max = p;
-            any = true;
-        }
-        for (const KelVector& v : {p, q}) {
-            min.x = std::min(min.x, v.x);
-            min.y = std::min(min.y, v.y);
-            min.z = std::min(min.z, v.z);
-            max.x = std::max(max.x, v.x);
-            max.y = std::max(max.y, v.y);
-            max.z = std::max(max.z, v.z);
-        }
-    }
+    for (KelGLBody* b : bodies)
+        KelTakeExtents(*b, any, min, max);
     return any;
 }
 

@@ -149,49 +149,38 @@ std::vector<std::string> SplitFields(std::string_view line) {
     return fields;
 }
 
-int ParseNumbers(std::string_view line, double* values, int max) {
+namespace {
+
+// Parses every part that `forEach` hands out into values, at most max of them. Returns the
+// count, or `tooManyResult` when the text holds more than max parts.
+template <typename T, typename ForEach, typename Parse>
+int ParseAtMost(ForEach&& forEach, Parse&& parse, T* values, int max, int tooManyResult) {
     int count = 0;
     bool tooMany = false;
-    ForEachPart(line, ',', [&](std::string_view part) {
+    forEach([&](std::string_view part) {
         if (tooMany)
             return;
         if (count >= max) {
             tooMany = true;
             return;
         }
-        values[count++] = ParseDouble(part);
+        values[count++] = parse(part);
     });
-    return tooMany ? 0 : count;
+    return tooMany ? tooManyResult : count;
+}
+
+} // namespace
+
+int ParseNumbers(std::string_view line, double* values, int max) {
+    return ParseAtMost([&](auto&& f) { ForEachPart(line, ',', f); }, ParseDouble, values, max, 0);
 }
 
 int ParseIntegers(std::string_view line, int* values, int max) {
-    int count = 0;
-    bool tooMany = false;
-    ForEachPart(line, ',', [&](std::string_view part) {
-        if (tooMany)
-            return;
-        if (count >= max) {
-            tooMany = true;
-            return;
-        }
-        values[count++] = ParseInt(part);
-    });
-    return tooMany ? 0 : count;
+    return ParseAtMost([&](auto&& f) { ForEachPart(line, ',', f); }, ParseInt, values, max, 0);
 }
 
 int ParseSpacedNumbers(std::string_view text, double* values, int max) {
-    int count = 0;
-    bool tooMany = false;
-    ForEachWord(text, [&](std::string_view word) {
-        if (tooMany)
-            return;
-        if (count >= max) {
-            tooMany = true;
-            return;
-        }
-        values[count++] = ParseDouble(word);
-    });
-    return tooMany ? -1 : count;
+    return ParseAtMost([&](auto&& f) { ForEachWord(text, f); }, ParseDouble, values, max, -1);
 }
 
 std::vector<std::string> SplitWords(std::string_view text) {
