@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "modeldoc.h"
@@ -40,13 +41,14 @@ void LoadModel(benchmark::State& state) {
     const std::string& path = LargeModelPath();
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
-        KelModelDoc doc;
-        if (!doc.Open(path))
+        auto doc = std::make_unique<KelModelDoc>();
+        if (!doc->Open(path))
             state.SkipWithError("the model did not load");
-        benchmark::DoNotOptimize(doc.bodies.data());
-        // Freeing the model is not part of loading.
+        benchmark::DoNotOptimize(doc->bodies.data());
+        // Freeing the model is not part of loading: neither its contents nor the document's own
+        // lists, whose release makes the allocator sort the freed blocks.
         state.PauseTiming();
-        doc.DeleteContents();
+        doc.reset();
         state.ResumeTiming();
         state.SetBytesProcessed(state.bytes_processed() + size);
     }
