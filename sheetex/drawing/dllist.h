@@ -4,7 +4,11 @@
 // Nodes come from blocks owned by the list and are reused after removal, so that a list of a
 // million entities is not a million small allocations and walks through dense memory.
 
+#include "entityalloc.h"
+
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +29,10 @@ template <class T> class TDLIterator;
 template <class T> class TDLList {
 public:
     TDLList() { sentinel_.Prev = sentinel_.Next = &sentinel_; }
-    ~TDLList() = default;
+    ~TDLList() {
+        for (std::size_t i = 0; i < blocks_.size(); ++i)
+            EntityFree(blocks_[i], BlockNodes(i) * sizeof(TDLNode<T>));
+    }
     TDLList(const TDLList&) = delete;
     TDLList& operator=(const TDLList&) = delete;
 
@@ -144,14 +151,12 @@ private:
 
     TDLNode<T>* NewNode() {
         if (!free_) {
-            const std::size_t size =
-                blocks_.empty() ? 16 : (blocks_.size() < 12 ? 16u << blocks_.size() : 65536);
-            blocks_.push_back(std::make_unique<TDLNode<T>[]>(size));
-            TDLNode<T>* block = blocks_.back().get();
-            for (std::size_t i = size; i-- > 0;) {
-                block[i].Next = free_;
-                free_ = &block[i];
-            }
+            const std::size_t size = BlockNodes(blocks_.size());
+            blocks_.reserve(blocks_.size() + 1);
+            auto* block = static_cast<TDLNode<T>*>(EntityAllocate(size * sizeof(TDLNode<T>)));
+            blocks_.push_back(block);
+            for (std::size_t i = size; i-- > 0;)
+                free_ = new (&block[i]) TDLNode<T>{nullptr, free_, nullptr};
         }
         TDLNode<T>* node = free_;
         free_ = node->Next;
@@ -165,10 +170,16 @@ private:
         free_ = node;
     }
 
+    // Node blocks double from 16 nodes up to 65536, the long lists' blocks then filling most of
+    // an entity storage chunk.
+    static std::size_t BlockNodes(std::size_t index) {
+        return index == 0 ? 16 : (index < 12 ? std::size_t{16} << index : 65536);
+    }
+
     TDLNode<T> sentinel_;
     int count_ = 0;
     TDLNode<T>* free_ = nullptr;
-    std::vector<std::unique_ptr<TDLNode<T>[]>> blocks_;
+    std::vector<TDLNode<T>*> blocks_;
 };
 
 // Walks a list from the first item. Items appended while walking are visited.

@@ -4,6 +4,7 @@
 
 #include "colours.h"
 #include "dllist.h"
+#include "entityalloc.h"
 #include "floating.h"
 #include "viewport.h"
 
@@ -111,10 +112,14 @@ class TDrawObj {
 public:
     TDrawObj(TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
              std::int32_t tag2, std::int32_t tag3)
-        : Layer(layer), Color(color), Style(style), Width(width), Tag1(tag1), Tag2(tag2),
-          Tag3(tag3) {}
+        : Color(color), Style(style), Tag1(tag1), Tag2(tag2), Tag3(tag3), Layer(layer),
+          Width(width) {}
     virtual ~TDrawObj() = default;
     TDrawObj(const TDrawObj&) = delete;
+    // Entities live in size-class slabs; delete through any base pointer hands the block back
+    // with the size of its real class.
+    static void* operator new(std::size_t size) { return EntityAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { EntityFree(block, size); }
     TDrawObj& operator=(const TDrawObj&) = delete;
 
     // A copy mapped from base to destination, for a block insert; nullptr when the class gives
@@ -138,19 +143,20 @@ public:
                (Box.ymax < view.WorldBottom) | (Box.ymin > view.Top);
     }
 
+    // The box and the flag come first: the drawing pass reads only them for the entities it
+    // culls, and here they share one cache line with the object's start. The small fields follow
+    // so that nothing is padded.
+    TBox Box;
     // True when the entity draws outside its bounding box (a dot arc's pie is twice its radius),
     // so that culling by the box alone would cut it off at the window's edges.
     bool DrawsBeyondBox = false;
-    // The box comes first: the drawing pass reads only it for the entities it culls, and here it
-    // mostly shares one cache line with the object's start.
-    TBox Box;
-    TLayerDef* Layer;
     TColor Color;
     int Style;
-    double Width;
     std::int32_t Tag1;
     std::int32_t Tag2;
     std::int32_t Tag3;
+    TLayerDef* Layer;
+    double Width;
 
 protected:
     // Whether draw mode and layer let this entity use its own colour.

@@ -1,0 +1,16 @@
+#pragma once
+// Storage for drawing entities: size classes of 16 bytes carved from 2 MiB chunks, each class
+// with its own free list. Readers create millions of small entities one at a time; this keeps
+// them out of the general heap, whose per-block headers, bin sorting and trimming cost more than
+// reading the entity. Chunks are never returned to the system: freed blocks are reused by the
+// next entity of the same size class, so closing a drawing and opening the next one costs no new
+// memory. Blocks of one to two MiB (the node blocks of long entity lists) take a whole chunk and
+// go back to a list of free chunks, for the same reason. A spin lock keeps it safe should a drawing
+// ever be read on another thread. Built with sanitizers, every block comes from the global heap so
+// they still see each entity.
+
+#include <cstddef>
+
+// Blocks are aligned to 16 bytes; a block must be freed with the size it was allocated with.
+void* EntityAllocate(std::size_t size);
+void EntityFree(void* block, std::size_t size) noexcept;
