@@ -400,13 +400,13 @@ void TKDWDrawing::ReadFill(std::string_view line) {
 }
 
 void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inBlock) {
-    std::vector<std::string> fields = SplitFields(line);
-    if (fields.size() < 5) {
+    std::string_view fields[5];
+    std::string joined;
+    if (SplitFieldViews(line, fields, 5) < 5) {
         // A text split over two lines: the next line continues it with nothing between.
-        std::string joined(line);
+        joined = line;
         joined += NeedLine(file);
-        fields = SplitFields(joined);
-        if (fields.size() < 5)
+        if (SplitFieldViews(joined, fields, 5) < 5)
             throw EKdwSection("text record without five fields");
     }
     double x = ParseDouble(fields[0]) + ReadOffset.x;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -19,17 +20,17 @@ inline char Lower(char c) {
 }
 
 // Calls f(part) for each part of text between separators.
+// Parts are short (numbers of a record line): a plain loop beats a library search per part.
 template <typename F> void ForEachPart(std::string_view text, char separator, F&& f) {
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) {
-            f(text.substr(start));
-            return;
+    const char* start = text.data();
+    const char* end = start + text.size();
+    for (const char* p = start; p != end; ++p) {
+        if (*p == separator) {
+            f(std::string_view(start, static_cast<size_t>(p - start)));
+            start = p + 1;
         }
-        f(text.substr(start, end - start));
-        start = end + 1;
     }
+    f(std::string_view(start, static_cast<size_t>(end - start)));
 }
 
 template <typename F> void ForEachWord(std::string_view text, F&& f) {
@@ -42,6 +43,97 @@ template <typename F> void ForEachWord(std::string_view text, F&& f) {
             ++i;
         if (i > start)
             f(text.substr(start, i - start));
+    }
+}
+
+// The common number forms of drawing files, parsed without the general machinery. Each scanner
+// reads one number from p up to `stop` (or the end) and leaves p there; it returns false for
+// anything unusual, which the general parser then handles with its own checks and messages.
+
+inline void SkipBlanks(const char*& p, const char* end) {
+    while (p < end && IsSpace(*p))
+        ++p;
+}
+
+// Blanks, a sign, at most 9 digits, blanks.
+bool ScanInt(const char*& p, const char* end, char stop, int& value) {
+    SkipBlanks(p, end);
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const char* first = p;
+    int v = 0;
+    while (p < end) {
+        unsigned digit = static_cast<unsigned char>(*p) - '0';
+        if (digit > 9)
+            break;
+        v = v * 10 + static_cast<int>(digit);
+        ++p;
+    }
+    if (p == first || p - first > 9)
+        return false;
+    SkipBlanks(p, end);
+    if (p < end && *p != stop)
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+// Plain decimals ("-12.375", "5", ".5") whose digits fit a double exactly, with at most 15
+// digits: the quotient of two exact doubles is correctly rounded, so the value is the one the
+// general parser gives. Exponents and longer mantissas go to the general parser.
+bool ScanDecimal(const char*& p, const char* end, char stop, double& value) {
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    SkipBlanks(p, end);
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        unsigned digit = static_cast<unsigned char>(*p) - '0';
+        if (digit <= 9) {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + digit;
+            decimals += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    SkipBlanks(p, end);
+    if (p < end && *p != stop)
+        return false;
+    double v = static_cast<double>(mantissa) / Powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+template <typename T, typename Scan> bool QuickWhole(std::string_view text, T& value, Scan scan) {
+    const char* p = text.data();
+    return scan(p, p + text.size(), '\0', value) && p == text.data() + text.size();
+}
+
+// A whole list of separated numbers in one pass; -1 when any part is unusual or there are more
+// than max parts, and the caller falls back to the general path.
+template <typename T, typename Scan>
+int QuickList(std::string_view line, char separator, T* values, int max, Scan scan) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    int count = 0;
+    for (;;) {
+        if (count == max || !scan(p, end, separator, values[count]))
+            return -1;
+        ++count;
+        if (p == end)
+            return count;
+        ++p; // the separator
     }
 }
 
@@ -84,6 +176,8 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
 }
 
 bool TryParseDouble(std::string_view text, double& value) {
+    if (QuickWhole(text, value, ScanDecimal))
+        return true;
     text = TrimView(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -102,6 +196,8 @@ bool TryParseDouble(std::string_view text, double& value) {
 }
 
 bool TryParseInt(std::string_view text, int& value) {
+    if (QuickWhole(text, value, ScanInt))
+        return true;
     text = TrimView(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -129,24 +225,38 @@ int ParseInt(std::string_view text) {
     return v;
 }
 
-std::vector<std::string> SplitFields(std::string_view line) {
-    std::vector<std::string> fields;
-    if (line.find('\'') == std::string_view::npos) {
-        ForEachPart(line, ',', [&](std::string_view part) { fields.emplace_back(part); });
-        return fields;
-    }
+namespace {
+
+template <typename F> void ForEachField(std::string_view line, F&& f) {
     bool quoted = false;
     size_t start = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '\'') {
             quoted = !quoted;
         } else if (line[i] == ',' && !quoted) {
-            fields.emplace_back(line.substr(start, i - start));
+            f(line.substr(start, i - start));
             start = i + 1;
         }
     }
-    fields.emplace_back(line.substr(start));
+    f(line.substr(start));
+}
+
+} // namespace
+
+std::vector<std::string> SplitFields(std::string_view line) {
+    std::vector<std::string> fields;
+    ForEachField(line, [&](std::string_view field) { fields.emplace_back(field); });
     return fields;
+}
+
+int SplitFieldViews(std::string_view line, std::string_view* fields, int max) {
+    int count = 0;
+    ForEachField(line, [&](std::string_view field) {
+        if (count < max)
+            fields[count] = field;
+        ++count;
+    });
+    return count;
 }
 
 namespace {
@@ -172,10 +282,14 @@ int ParseAtMost(ForEach&& forEach, Parse&& parse, T* values, int max, int tooMan
 } // namespace
 
 int ParseNumbers(std::string_view line, double* values, int max) {
+    if (int count = QuickList(line, ',', values, max, ScanDecimal); count >= 0)
+        return count;
     return ParseAtMost([&](auto&& f) { ForEachPart(line, ',', f); }, ParseDouble, values, max, 0);
 }
 
 int ParseIntegers(std::string_view line, int* values, int max) {
+    if (int count = QuickList(line, ',', values, max, ScanInt); count >= 0)
+        return count;
     return ParseAtMost([&](auto&& f) { ForEachPart(line, ',', f); }, ParseInt, values, max, 0);
 }
 

@@ -34,6 +34,9 @@ int ParseInt(std::string_view text);
 // an odd-numbered quote and the next quote do not split (each quote, also each of a doubled
 // pair, toggles). Fields keep their quotes; a line ending in a comma gives a final empty field.
 std::vector<std::string> SplitFields(std::string_view line);
+// The same fields as views into line, without copies: stores the first max of them and returns
+// how many there are.
+int SplitFieldViews(std::string_view line, std::string_view* fields, int max);
 
 // Comma-separated numbers, split at every comma with no quote handling. Fills at most max
 // values and returns the count found, or 0 when the line holds more than max. A part that is

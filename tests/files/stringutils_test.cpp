@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -24,8 +28,12 @@ TEST(FilesStrings, SplitFieldsQuotesAndCommas) {
         // An unterminated quote protects the rest of the line.
         {"1,'a,b", {"1", "'a,b"}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(SplitFields(c.line), c.fields) << c.line;
+        std::string_view views[2];
+        ASSERT_EQ(SplitFieldViews(c.line, views, 2), static_cast<int>(c.fields.size())) << c.line;
+        EXPECT_EQ(views[0], c.fields[0]) << c.line;
+    }
 }
 
 TEST(FilesStrings, UnquoteTakesTextUpToClosingQuote) {
@@ -54,6 +62,51 @@ TEST(FilesStrings, ParseNumbersCountsAndLimits) {
     EXPECT_EQ(n[5], -120);
     EXPECT_EQ(ParseIntegers("1,2,3,4,5,6,7,8", n, 7), 0);
     EXPECT_THROW(ParseIntegers("1,2.5", n, 7), EConvertError);
+}
+
+// Plain decimals take a short path; every value must be the one the general parser gives, to the
+// last bit, or a read and written drawing would drift.
+TEST(FilesStrings, NumbersMatchTheGeneralParserToTheBit) {
+    std::mt19937_64 random(7);
+    std::vector<std::string> texts = {".5",
+                                      "5.",
+                                      "-0.0",
+                                      "+7.25",
+                                      "0.1",
+                                      "123456789012.345",
+                                      "1234567890123456",
+                                      "0.30000000000000004",
+                                      "-9007199254740993"};
+    for (int i = 0; i < 20000; ++i) {
+        int decimals = static_cast<int>(random() % 8);
+        std::string digits = std::to_string(random() % 1000000000000000ULL);
+        if (decimals > 0 && static_cast<int>(digits.size()) > decimals)
+            digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+        texts.push_back((random() % 2 ? "-" : "") + digits);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0;
+        std::string_view plain = text.front() == '+' ? std::string_view(text).substr(1) : text;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        double single = 0, list[2] = {};
+        ASSERT_TRUE(TryParseDouble(text, single)) << text;
+        ASSERT_EQ(ParseNumbers(text + ", 1", list, 2), 2) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(single), std::bit_cast<std::uint64_t>(expected))
+            << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0]), std::bit_cast<std::uint64_t>(expected))
+            << text;
+    }
+
+    int n[3] = {};
+    EXPECT_EQ(ParseIntegers(" +7 ,-0, 2147483647", n, 3), 3);
+    EXPECT_EQ(n[0], 7);
+    EXPECT_EQ(n[2], 2147483647);
+    EXPECT_THROW(ParseIntegers("1,99999999999", n, 3), EConvertError);
+    EXPECT_THROW(ParseIntegers("1,- 5", n, 3), EConvertError);
+    EXPECT_THROW(ParseIntegers("1,2,", n, 3), EConvertError);
+    double v[2] = {};
+    EXPECT_THROW(ParseNumbers("1.2.3", v, 2), EConvertError);
+    EXPECT_THROW(ParseNumbers("-.", v, 2), EConvertError);
 }
 
 TEST(FilesStrings, SpacedNumbersAndWords) {
