@@ -11,6 +11,9 @@ public:
     KelGLConeFace(const KelVector& axisPoint, const KelVector& axisDirection, double first,
                   double second)
         : KelGLFace(axisDirection), axisPoint(axisPoint), first(first), second(second) {}
+    KelGLConeFace(const KelVector& axisPoint, const KelVector& axisDirection, double first,
+                  double second, std::pmr::memory_resource* memory)
+        : KelGLFace(axisDirection, memory), axisPoint(axisPoint), first(first), second(second) {}
 
     void Transform(const KelVector& origin, const KelVector& X, const KelVector& Y,
                    const KelVector& Z) override;

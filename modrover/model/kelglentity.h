@@ -25,7 +25,7 @@ public:
 
 namespace kel {
 // Element i of a topology array; an index outside it is a programming error.
-template <class T> T Item(const std::vector<T>& items, int i) {
+template <class T, class A> T Item(const std::vector<T, A>& items, int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= items.size())
         throw std::invalid_argument("index " + std::to_string(i) + " outside 0 to " +
                                     std::to_string(static_cast<long>(items.size()) - 1));

@@ -15,6 +15,11 @@ void KelGLFace::AddLoop(KelGLLoop* loop) {
         loops_.push_back(loop);
 }
 
+void KelGLFace::ReserveLoops(int n) {
+    if (n > 0)
+        loops_.reserve(static_cast<std::size_t>(n));
+}
+
 void KelGLFace::Transform(const KelVector& /*origin*/, const KelVector& X, const KelVector& Y,
                           const KelVector& Z) {
     normal = kel::MapDirection(normal, X, Y, Z);

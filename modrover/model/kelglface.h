@@ -3,6 +3,7 @@
 // owns its loops.
 
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "kelglloop.h"
@@ -13,13 +14,20 @@ class KelGLFace : public KelGLEntity {
 public:
     KelGLFace() = default;
     explicit KelGLFace(const KelVector& normal) : normal(normal) {}
+    // A solid's face whose loop array takes its room from `memory` (the solid's arena).
+    KelGLFace(const KelVector& normal, std::pmr::memory_resource* memory)
+        : normal(normal), loops_(memory) {}
     ~KelGLFace() override;
 
     // Takes ownership of the loop.
     void AddLoop(KelGLLoop* loop);
     int LoopCount() const { return static_cast<int>(loops_.size()); }
     KelGLLoop* Loop(int i) const { return kel::Item(loops_, i); }
-    const std::vector<KelGLLoop*>& Loops() const { return loops_; }
+    const std::pmr::vector<KelGLLoop*>& Loops() const { return loops_; }
+    // Room for n loops.
+    void ReserveLoops(int n);
+    // Forgets the loops without deleting them (the solid that made them destroys them).
+    void ReleaseLoops() { loops_.clear(); }
 
     void Transform(const KelVector& origin, const KelVector& X, const KelVector& Y,
                    const KelVector& Z) override;
@@ -42,7 +50,7 @@ protected:
     void WriteLoops(MrvByteWriter& out, const KelGeometryIndex& index) const;
 
 private:
-    std::vector<KelGLLoop*> loops_;
+    std::pmr::vector<KelGLLoop*> loops_;
 };
 
 // The sum of the signed angles about n subtended at h by consecutive points of the polygon,

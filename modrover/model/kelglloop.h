@@ -3,6 +3,7 @@
 // owns nothing; a free-standing loop (a picked hole) owns its edges and deletes them.
 
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "kelgledge.h"
@@ -11,6 +12,8 @@ class KelGLLoop : public KelGLEntity {
 public:
     KelGLLoop() = default;
     explicit KelGLLoop(bool ownsEdges) : ownsEdges_(ownsEdges) {}
+    // A solid's loop whose arrays take their room from `memory` (the solid's arena).
+    explicit KelGLLoop(std::pmr::memory_resource* memory) : edges_(memory), senses_(memory) {}
     ~KelGLLoop() override;
 
     // sense true: the loop runs along the edge from its start to its end.
@@ -20,7 +23,7 @@ public:
     int EdgeCount() const { return static_cast<int>(edges_.size()); }
     KelGLEdge* Edge(int i) const { return kel::Item(edges_, i); }
     bool Sense(int i) const { return kel::Item(senses_, i); }
-    const std::vector<KelGLEdge*>& Edges() const { return edges_; }
+    const std::pmr::vector<KelGLEdge*>& Edges() const { return edges_; }
     // Empties the edge array without deleting anything.
     void ReleaseEdges();
     bool OwnsEdges() const { return ownsEdges_; }
@@ -40,7 +43,7 @@ public:
     std::unique_ptr<KelGLLoop> CloneForward() const;
 
 private:
-    std::vector<KelGLEdge*> edges_;
-    std::vector<bool> senses_;
+    std::pmr::vector<KelGLEdge*> edges_;
+    std::pmr::vector<bool> senses_;
     bool ownsEdges_ = false;
 };

@@ -25,12 +25,28 @@ int KelGLSolid::ListCounter() {
 
 KelGLSolid::~KelGLSolid() {
     // Gather every distinct edge and vertex, detach them from loops and edges, delete the faces
-    // (and their loops), then each edge and vertex once.
+    // (and their loops), then each edge and vertex once. Objects in the arena are only detached
+    // from the others: their memory goes with the arena at the end.
+    const auto inArena = [this](const void* p) { return arena_ != nullptr && arena_->Holds(p); };
     std::vector<KelGLEdge*> edges;
     std::unordered_set<KelGLEdge*> seenEdges;
+    std::vector<KelGLVertex*> vertices;
+    std::unordered_set<KelGLVertex*> seenVertices;
+    auto addVertex = [&](KelGLVertex* v) {
+        if (v != nullptr && !inArena(v) && seenVertices.insert(v).second)
+            vertices.push_back(v);
+    };
     auto addEdge = [&](KelGLEdge* e) {
-        if (e != nullptr && seenEdges.insert(e).second)
-            edges.push_back(e);
+        if (e == nullptr)
+            return;
+        if (!inArena(e)) {
+            if (seenEdges.insert(e).second)
+                edges.push_back(e);
+        } else if (!e->OwnsVertices()) {
+            // Visited once per loop that uses it; the vertex set keeps each vertex once.
+            addVertex(e->Start());
+            addVertex(e->End());
+        }
     };
     for (KelGLFace* face : faces_)
         for (KelGLLoop* loop : face->Loops()) {
@@ -42,12 +58,6 @@ KelGLSolid::~KelGLSolid() {
     for (KelGLEdge* e : keptEdges_)
         addEdge(e);
 
-    std::vector<KelGLVertex*> vertices;
-    std::unordered_set<KelGLVertex*> seenVertices;
-    auto addVertex = [&](KelGLVertex* v) {
-        if (v != nullptr && seenVertices.insert(v).second)
-            vertices.push_back(v);
-    };
     for (KelGLEdge* e : edges) {
         if (!e->OwnsVertices()) {
             addVertex(e->Start());
@@ -58,12 +68,25 @@ KelGLSolid::~KelGLSolid() {
     for (KelGLVertex* v : keptVertices_)
         addVertex(v);
 
-    for (KelGLFace* face : faces_)
-        delete face;
+    for (KelGLFace* face : faces_) {
+        for (KelGLLoop* loop : face->Loops())
+            if (!inArena(loop))
+                delete loop;
+        face->ReleaseLoops();
+        if (!inArena(face))
+            delete face;
+    }
     for (KelGLEdge* e : edges)
         delete e;
     for (KelGLVertex* v : vertices)
         delete v;
+    arena_.reset();
+}
+
+KelArena& KelGLSolid::Arena(std::size_t bytes) {
+    if (arena_ == nullptr)
+        arena_ = std::make_unique<KelArena>(bytes);
+    return *arena_;
 }
 
 void KelGLSolid::AddFace(KelGLFace* face) {

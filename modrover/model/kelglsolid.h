@@ -1,11 +1,14 @@
 #pragma once
 // A boundary-represented solid in its body's own frame: faces bounded by loops of oriented edges
 // between vertices. The solid owns its faces (which own their loops) and every distinct edge and
-// vertex reached from them, deleting each exactly once however many loops share it.
+// vertex reached from them, deleting each exactly once however many loops share it. A reader may
+// make the topology in the solid's arena instead of one object at a time; the arena's memory is
+// released with the solid.
 
 #include <memory>
 #include <vector>
 
+#include "kelarena.h"
 #include "kelgeometryindex.h"
 #include "kelglconeface.h"
 
@@ -56,6 +59,9 @@ public:
     // with it all the same (each object once, whether kept, reached, or both).
     void KeepVertex(KelGLVertex* v);
     void KeepEdge(KelGLEdge* e);
+    // The arena for the solid's topology, made with a first block of `bytes` when there is none
+    // yet. Objects made in it are handed to the solid as any others (faces through AddFace).
+    KelArena& Arena(std::size_t bytes);
 
     virtual bool IsMark() const { return false; }
     virtual bool IsBolt() const { return false; }
@@ -101,4 +107,5 @@ private:
     std::vector<KelGLFace*> faces_;
     std::vector<KelGLVertex*> keptVertices_;
     std::vector<KelGLEdge*> keptEdges_;
+    std::unique_ptr<KelArena> arena_;
 };

@@ -1,5 +1,6 @@
 // Reading of MRV model files into the document.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -26,88 +27,88 @@
 
 namespace {
 
-// Vertices and edges of one body's geometry block. Those that no loop took up are deleted when
-// the block ends (a solid owns only what its loops reach). One block serves every body in turn.
-class GeometryBlock {
-public:
-    GeometryBlock() = default;
-    GeometryBlock(const GeometryBlock&) = delete;
-    GeometryBlock& operator=(const GeometryBlock&) = delete;
-    ~GeometryBlock() { Finish(); }
-
-    void AddEdge(KelGLEdge* edge, int start, int end) {
-        edges.push_back(edge);
-        ends_.push_back({start, end});
-        used_.push_back(0);
-    }
-    void MarkUsed(std::size_t edge) { used_[edge] = 1; }
-
-    void Finish() {
-        if (edges.empty() && vertices.empty())
-            return;
-        keep_.assign(vertices.size(), 0);
-        for (std::size_t i = 0; i < edges.size(); ++i) {
-            if (used_[i]) {
-                keep_[static_cast<std::size_t>(ends_[i].first)] = 1;
-                keep_[static_cast<std::size_t>(ends_[i].second)] = 1;
-            } else {
-                edges[i]->ReleaseVertices();
-                delete edges[i];
-            }
-        }
-        for (std::size_t i = 0; i < vertices.size(); ++i)
-            if (!keep_[i])
-                delete vertices[i];
-        edges.clear();
-        vertices.clear();
-        ends_.clear();
-        used_.clear();
-    }
-
+// The vertices and edges of the body's geometry block being read, by number. They are made in
+// the solid's arena, so that those no loop takes up go with the solid all the same.
+struct GeometryBlock {
     std::vector<KelGLVertex*> vertices;
     std::vector<KelGLEdge*> edges;
-
-private:
-    std::vector<std::pair<int, int>> ends_; // vertex positions of each edge
-    std::vector<char> used_;
-    std::vector<char> keep_;
+    void Clear() {
+        vertices.clear();
+        edges.clear();
+    }
 };
-
-// Look-ahead over the face records at the start of `data`, so that a solid and its loops take
-// their room once. Counting stops where the data ends or at kMaxCount (a damaged file must not
-// reserve more than it could fill); reading reports any fault as before.
-constexpr int kMaxCount = 4096;
 
 std::uint16_t LittleInt16(std::string_view data, std::size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-// The entries of a loop's list before its 0 (from just after the "L" tag).
-int CountLoopEdges(std::string_view data) {
-    int n = 0;
-    for (std::size_t at = 0; n < kMaxCount && at + 2 <= data.size() && LittleInt16(data, at) != 0;
-         at += 2)
-        ++n;
-    return n;
-}
+// Look-ahead over a body's geometry records (vertices, edges, faces and their loops) at the start
+// of `data`, so that the solid's arena, its face list and each face's and loop's arrays take their
+// room once. Counting stops where the data ends; reading then reports any fault as before.
+struct GeometryCounts {
+    std::size_t vertices = 0, straight = 0, arcs = 0, planar = 0, cones = 0;
+    std::vector<int> faceLoops;   // loops of each face
+    std::vector<int> loopEntries; // edge entries of each loop
 
-// The "P" and "C" face records that follow, loops and all.
-int CountFaces(std::string_view data) {
-    int faces = 0;
-    std::size_t at = 0;
-    while (faces < kMaxCount && at < data.size() && (data[at] == 'P' || data[at] == 'C')) {
-        at += data[at] == 'P' ? 1 + 12 : 1 + 24 + 12 + 8;
-        ++faces;
-        while (at < data.size() && data[at] == 'L') {
-            ++at;
-            while (at + 2 <= data.size() && LittleInt16(data, at) != 0)
+    void Count(std::string_view data) {
+        vertices = straight = arcs = planar = cones = 0;
+        faceLoops.clear();
+        loopEntries.clear();
+        std::size_t at = 0;
+        auto is = [&](char tag) { return at < data.size() && data[at] == tag; };
+        for (; is('V') && at + 25 <= data.size(); at += 25)
+            ++vertices;
+        for (;;) {
+            if (is('S') && at + 5 <= data.size()) {
+                at += 5;
+                ++straight;
+            } else if (is('E') && at + 45 <= data.size()) {
+                at += 45;
+                ++arcs;
+            } else {
+                break;
+            }
+        }
+        while (is('P') || is('C')) {
+            if (data[at] == 'P') {
+                at += 1 + 12;
+                ++planar;
+            } else {
+                at += 1 + 24 + 12 + 8;
+                ++cones;
+            }
+            faceLoops.push_back(0);
+            while (is('L')) {
+                ++at;
+                int n = 0;
+                for (; at + 2 <= data.size() && LittleInt16(data, at) != 0; at += 2)
+                    ++n;
                 at += 2;
-            at += 2;
+                ++faceLoops.back();
+                loopEntries.push_back(n);
+            }
         }
     }
-    return faces;
-}
+
+    // The bytes the arena needs for all of it, at most kMaxFirstBlock (more comes in further
+    // blocks, so a damaged count costs no more than the records it stands for).
+    std::size_t ArenaBytes() const {
+        constexpr std::size_t kMaxFirstBlock = std::size_t{16} << 20;
+        std::size_t bytes =
+            vertices * KelArena::RoomFor<KelGLVertex>() +
+            straight * KelArena::RoomFor<KelGLEdge>() + arcs * KelArena::RoomFor<KelGLArcEdge>() +
+            planar * KelArena::RoomFor<KelGLFace>() + cones * KelArena::RoomFor<KelGLConeFace>();
+        for (int loops : faceLoops)
+            bytes += KelArena::RoomForArray<KelGLLoop*>(static_cast<std::size_t>(loops));
+        for (int n : loopEntries) {
+            const auto k = static_cast<std::size_t>(n);
+            bytes += KelArena::RoomFor<KelGLLoop>() + KelArena::RoomForArray<KelGLEdge*>(k) +
+                     KelArena::RoomForArray<std::uint64_t>((k + 63) / 64);
+        }
+        return std::min(bytes, kMaxFirstBlock);
+    }
+};
 
 std::uint32_t ColourFromFloats(float r, float g, float b) {
     auto byte = [](float c) -> std::uint32_t {
@@ -395,52 +396,64 @@ private:
             body.SetDisplayMode(mode);
             body.SetColour(r, g, b);
         }
+        const int next = in_.Peek();
+        if (next == 'V' || next == 'S' || next == 'E' || next == 'P' || next == 'C')
+            Geometry(*body.Solid());
+    }
+
+    // The body's vertices, edges and faces, made in its solid's arena.
+    void Geometry(KelGLSolid& solid) {
+        counts_.Count(in_.Ahead());
+        KelArena& arena = solid.Arena(counts_.ArenaBytes());
         GeometryBlock& block = block_;
+        block.Clear();
+        block.vertices.reserve(counts_.vertices);
+        block.edges.reserve(counts_.straight + counts_.arcs);
         while (in_.Peek() == 'V') {
             in_.Tag();
             const KelVector p = Doubles3();
-            block.vertices.push_back(new KelGLVertex(p));
+            block.vertices.push_back(arena.Make<KelGLVertex>(p));
         }
         while (in_.Peek() == 'S' || in_.Peek() == 'E') {
             const char tag = in_.Tag();
             if (tag == 'S') {
-                const int s = VertexRef(block);
-                const int e = VertexRef(block);
-                block.AddEdge(new KelGLEdge(block.vertices[static_cast<std::size_t>(s)],
-                                            block.vertices[static_cast<std::size_t>(e)]),
-                              s, e);
+                KelGLVertex* s = VertexRef(block);
+                KelGLVertex* e = VertexRef(block);
+                block.edges.push_back(arena.Make<KelGLEdge>(s, e));
             } else {
                 const KelVector centre = Doubles3();
                 const KelVector axis = Floats3();
                 const float radius = in_.Float();
-                const int s = VertexRef(block);
-                const int e = VertexRef(block);
-                block.AddEdge(new KelGLArcEdge(block.vertices[static_cast<std::size_t>(s)],
-                                               block.vertices[static_cast<std::size_t>(e)], centre,
-                                               axis, radius),
-                              s, e);
+                KelGLVertex* s = VertexRef(block);
+                KelGLVertex* e = VertexRef(block);
+                block.edges.push_back(
+                    arena.Make<KelGLArcEdge>(s, e, centre, axis, static_cast<double>(radius)));
             }
         }
-        KelGLSolid* solid = body.Solid();
-        solid->ReserveFaces(CountFaces(in_.Ahead()));
+        solid.ReserveFaces(static_cast<int>(counts_.faceLoops.size()));
+        std::size_t faceNumber = 0, loopNumber = 0;
+        auto counted = [](const std::vector<int>& counts, std::size_t i) {
+            return i < counts.size() ? counts[i] : 0;
+        };
         while (in_.Peek() == 'P' || in_.Peek() == 'C') {
             const char tag = in_.Tag();
             KelGLFace* face = nullptr;
             if (tag == 'P') {
-                face = new KelGLFace(Floats3());
+                face = arena.Make<KelGLFace>(Floats3(), &arena);
             } else {
                 const KelVector point = Doubles3();
                 const KelVector axis = Floats3();
                 const float first = in_.Float();
                 const float second = in_.Float();
-                face = new KelGLConeFace(point, axis, first, second);
+                face = arena.Make<KelGLConeFace>(point, axis, first, second, &arena);
             }
-            solid->AddFace(face);
+            solid.AddFace(face);
+            face->ReserveLoops(counted(counts_.faceLoops, faceNumber++));
             while (in_.Peek() == 'L') {
                 in_.Tag();
-                auto* loop = new KelGLLoop;
+                auto* loop = arena.Make<KelGLLoop>(&arena);
                 face->AddLoop(loop);
-                loop->Reserve(CountLoopEdges(in_.Ahead()));
+                loop->Reserve(counted(counts_.loopEntries, loopNumber++));
                 for (;;) {
                     const std::size_t at = in_.Offset();
                     const int entry = in_.Int16();
@@ -453,22 +466,21 @@ private:
                                                  std::to_string(block.edges.size()) + " edges",
                                              at);
                     loop->AddEdge(block.edges[k - 1], entry > 0);
-                    block.MarkUsed(k - 1);
                 }
             }
         }
-        block.Finish();
+        block.Clear();
     }
 
-    // The 0-based position of a vertex number of the block.
-    int VertexRef(GeometryBlock& block) {
+    // The vertex a vertex number of the block refers to.
+    KelGLVertex* VertexRef(const GeometryBlock& block) {
         const std::size_t at = in_.Offset();
         const int n = in_.Int16();
         if (n < 1 || static_cast<std::size_t>(n) > block.vertices.size())
             throw MrvFormatError("vertex number " + std::to_string(n) + " outside the body's " +
                                      std::to_string(block.vertices.size()) + " vertices",
                                  at);
-        return n - 1;
+        return block.vertices[static_cast<std::size_t>(n - 1)];
     }
 
     void Grid() {
@@ -591,8 +603,9 @@ private:
     // Shared marks by kind: members, plates, cleats.
     std::map<std::string, KelGLMark*> marks_[3];
     std::vector<KelGLBolt*> bolts_;
-    // Leftovers of a body cut short are deleted with the parser.
+    // Reused for every body, so that their arrays keep their room.
     GeometryBlock block_;
+    GeometryCounts counts_;
 };
 
 } // namespace
@@ -626,20 +639,22 @@ int KelModelDoc::ReadModelFile(const std::string& file) {
         return 0;
     }
     std::ifstream in(native, std::ios::binary);
-    std::string data;
+    // The bytes are read straight into a buffer that is not filled with zeros first.
+    std::unique_ptr<char[]> data;
+    std::size_t length = 0;
     if (in) {
         in.seekg(0, std::ios::end);
         const std::streamoff size = in.tellg();
         in.seekg(0, std::ios::beg);
         if (size > 0) {
-            data.resize(static_cast<std::size_t>(size));
-            in.read(data.data(), size);
-            data.resize(static_cast<std::size_t>(in.gcount()));
+            data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+            in.read(data.get(), size);
+            length = static_cast<std::size_t>(in.gcount());
         }
     }
     if (!in && !in.eof()) {
         ModelMessages().Message("Cannot open the file \"" + file + "\".");
         return 0;
     }
-    return ReadModelData(data, file);
+    return ReadModelData(std::string_view(data.get(), length), file);
 }

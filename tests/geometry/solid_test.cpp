@@ -330,6 +330,51 @@ TEST(Solid, SharedAndOrphanGeometryIsDeletedOnce) {
     SUCCEED();
 }
 
+// A reader makes the topology in the solid's arena; objects made one at a time may be mixed in
+// anywhere. Each is freed exactly once (the sanitizer build proves it), whether the arena or
+// the solid holds it, and the arena grows past its first block.
+TEST(Solid, ArenaAndSeparateObjectsAreEachFreedOnce) {
+    auto solid = std::make_unique<KelGLSolid>();
+    KelArena& arena = solid->Arena(64);
+    auto* a = arena.Make<KelGLVertex>(0, 0, 0);
+    auto* b = arena.Make<KelGLVertex>(4, 0, 0);
+    auto* c = new KelGLVertex(0, 3, 0);
+    KelGLEdge* ab = arena.Make<KelGLEdge>(a, b);
+    auto* bc = new KelGLEdge(b, c);
+    KelGLEdge* ca = arena.Make<KelGLEdge>(c, a);
+    arena.Make<KelGLEdge>(a, c); // no loop takes it up
+    auto* top = arena.Make<KelGLFace>(KelVector(0, 0, 1), &arena);
+    auto* outer = arena.Make<KelGLLoop>(&arena);
+    outer->AddEdge(ab, true);
+    outer->AddEdge(bc, true);
+    outer->AddEdge(ca, true);
+    top->AddLoop(outer);
+    solid->AddFace(top);
+    auto* bottom = new KelGLFace({0, 0, -1});
+    auto* back = arena.Make<KelGLLoop>(&arena);
+    for (KelGLEdge* e : {ca, bc, ab})
+        back->AddEdge(e, false);
+    bottom->AddLoop(back);
+    auto* extra = new KelGLLoop;
+    extra->AddEdge(ab, false);
+    top->AddLoop(extra);
+    solid->AddFace(bottom);
+    solid->KeepVertex(c);
+
+    EXPECT_TRUE(arena.Holds(a));
+    EXPECT_TRUE(arena.Holds(outer));
+    EXPECT_FALSE(arena.Holds(c));
+    EXPECT_FALSE(arena.Holds(bottom));
+    KelVector lo, hi;
+    solid->GetBox(lo, hi);
+    EXPECT_EQ(hi.x, 4);
+    EXPECT_EQ(hi.y, 3);
+    KelRecordingSink sink;
+    solid->DrawEdges(sink);
+    EXPECT_EQ(sink.Primitives().size(), 3u) << "each edge once, from the forward uses";
+    solid.reset();
+}
+
 TEST(Solid, BadGeometryNeverFails) {
     const double nan = std::nan("");
     KelGLSolid solid;
