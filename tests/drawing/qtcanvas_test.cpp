@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 namespace {
 
 constexpr TColor Black = RGBColor(0, 0, 0);
@@ -57,6 +61,43 @@ TEST(QtCanvas, WideDashedLineKeepsItsGaps) {
     }
     EXPECT_GE(changes, 10);      // dashes of 32 pixels with 16-pixel gaps
     EXPECT_TRUE(t.Dark(14, 17)); // and the dashes are wide
+}
+
+// Polylines lose the points on straight runs between their neighbours; what is drawn must stay
+// the same, pixel for pixel, also with a dash pattern running along the outline.
+TEST(QtCanvas, PolylineWithoutStraightRunPointsDrawsTheSame) {
+    std::vector<TDevPoint> points;
+    for (int i = 0; i <= 720; ++i) {
+        const double a = i * std::numbers::pi / 360.0;
+        TDevPoint p{static_cast<int>(std::lround(100 + 60 * std::cos(a))),
+                    static_cast<int>(std::lround(100 + 60 * std::sin(a)))};
+        if (points.empty() || p.x != points.back().x || p.y != points.back().y)
+            points.push_back(p);
+    }
+    points.push_back({40, 100});
+    points.push_back({40, 90});
+    points.push_back({40, 80}); // and a run that turns back on itself
+    points.push_back({40, 95});
+    for (const TPen& pen : {TPen{Black, 0, TPenStyle::Solid}, TPen{Black, 5, TPenStyle::Dash}}) {
+        QImage drawn(200, 200, QImage::Format_RGB32), expected(200, 200, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            TQtCanvas canvas(painter);
+            canvas.SetPen(pen);
+            canvas.Polyline(points.data(), points.size());
+        }
+        {
+            QPainter painter(&expected);
+            painter.setPen(TQtCanvas::MakeQPen(pen));
+            std::vector<QPoint> q;
+            for (const TDevPoint& p : points)
+                q.emplace_back(p.x, p.y);
+            painter.drawPolyline(q.data(), static_cast<int>(q.size()));
+        }
+        EXPECT_EQ(drawn, expected) << pen.width;
+    }
 }
 
 TEST(QtCanvas, ThinPensDrawOnePixelRows) {
