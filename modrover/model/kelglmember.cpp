@@ -48,6 +48,13 @@ void KelGLMember::GetAttribute(int index, std::string& name, std::string& value)
     value = values_[static_cast<std::size_t>(index)];
 }
 
+void KelGLMember::ReserveAttributes(int n) {
+    if (n <= 0)
+        return;
+    names_.reserve(names_.size() + static_cast<std::size_t>(n));
+    values_.reserve(values_.size() + static_cast<std::size_t>(n));
+}
+
 void KelGLMember::AddAttribute(const std::string& name, const std::string& value) {
     for (std::size_t i = 0; i < names_.size(); ++i) {
         if (SameIgnoringCase(names_[i], name)) {

@@ -29,6 +29,8 @@ public:
 
     // Replaces the value of an attribute with the same name (letter case ignored), else appends.
     void AddAttribute(const std::string& name, const std::string& value);
+    // Room for n more attributes, so that a reader adding a known number allocates once.
+    void ReserveAttributes(int n);
 
     // Fabrication and shaft drawings: each returns whether the drawing can be opened and sets
     // `path` to the path tested.

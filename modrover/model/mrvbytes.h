@@ -83,13 +83,15 @@ public:
         return d;
     }
     // A 16-bit byte count, then the bytes. Counts above 32767 are refused.
-    std::string String() {
+    std::string String() { return std::string(StringView()); }
+    // The same without a copy: the bytes stay in the data read.
+    std::string_view StringView() {
         const std::size_t at = pos_;
         const std::int16_t n = Int16();
         if (n < 0)
             throw MrvFormatError("text longer than 32767 bytes", at);
         Need(static_cast<std::size_t>(n));
-        std::string s(data_.substr(pos_, static_cast<std::size_t>(n)));
+        const std::string_view s = data_.substr(pos_, static_cast<std::size_t>(n));
         pos_ += static_cast<std::size_t>(n);
         return s;
     }

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
@@ -109,6 +108,28 @@ struct GeometryCounts {
         return std::min(bytes, kMaxFirstBlock);
     }
 };
+
+// The "A" attribute records that follow, up to 4096 (room reserved beyond that would be a guess).
+int CountAttributes(std::string_view data) {
+    int n = 0;
+    std::size_t at = 0;
+    auto skipText = [&] {
+        if (at + 2 > data.size())
+            return false;
+        const std::uint16_t length = LittleInt16(data, at);
+        if (length > 32767 || at + 2 + length > data.size())
+            return false;
+        at += 2 + length;
+        return true;
+    };
+    while (n < 4096 && at < data.size() && data[at] == 'A') {
+        ++at;
+        if (!skipText() || !skipText())
+            break;
+        ++n;
+    }
+    return n;
+}
 
 std::uint32_t ColourFromFloats(float r, float g, float b) {
     auto byte = [](float c) -> std::uint32_t {
@@ -216,8 +237,24 @@ private:
     KelGLMember* MemberAt(std::int64_t number) const {
         if (number <= 0)
             return nullptr;
+        if (number < kDenseMembers)
+            return static_cast<std::size_t>(number) < denseMembers_.size()
+                       ? denseMembers_[static_cast<std::size_t>(number)]
+                       : nullptr;
         const auto it = members_.find(number);
         return it == members_.end() ? nullptr : it->second;
+    }
+
+    // A later member with the same number takes its place.
+    void SetMember(std::int32_t number, KelGLMember* m) {
+        if (number >= kDenseMembers) {
+            members_[number] = m;
+            return;
+        }
+        const auto at = static_cast<std::size_t>(number);
+        if (at >= denseMembers_.size())
+            denseMembers_.resize(std::max(at + 1, denseMembers_.size() * 2), nullptr);
+        denseMembers_[at] = m;
     }
 
     // The member reference of a bolt group or weld: plain member number or 0.
@@ -228,8 +265,8 @@ private:
         return MemberAt(ref);
     }
 
-    KelGLSolid* MarkSolid(int kind, const std::string& mark, const std::string& stocksize,
-                          const std::string& grade) {
+    KelGLSolid* MarkSolid(int kind, std::string_view mark, std::string_view stocksize,
+                          std::string_view grade) {
         const bool unshared = mark == kDummyMark || mark == "-";
         auto& list = marks_[kind];
         if (!unshared) {
@@ -237,10 +274,10 @@ private:
             if (it != list.end())
                 return it->second;
         }
-        auto* solid = new KelGLMark(mark, stocksize, grade);
+        auto* solid = new KelGLMark(std::string(mark), std::string(stocksize), std::string(grade));
         doc_.solids.push_back(solid);
         if (!unshared)
-            list.emplace(mark, solid);
+            list.emplace(solid->mark, solid);
         return solid;
     }
 
@@ -253,12 +290,12 @@ private:
             const std::int32_t number = in_.Int32();
             if (number < 0)
                 throw MrvFormatError("negative member number", at + 1);
-            std::string stocksize = in_.String();
-            std::string mark = in_.String();
-            std::string grade = version_ >= 2 ? in_.String() : std::string();
+            const std::string_view stocksize = in_.StringView();
+            const std::string_view mark = in_.StringView();
+            const std::string_view grade = version_ >= 2 ? in_.StringView() : std::string_view();
             auto* m = new KelGLMember(number);
             doc_.bodies.push_back(m);
-            members_[number] = m;
+            SetMember(number, m);
             m->SetSolid(MarkSolid(0, mark, stocksize, grade));
             body = m;
             break;
@@ -266,9 +303,9 @@ private:
         case 'C': {
             const std::int32_t joint = in_.Int32();
             const std::int32_t ref = in_.Int32();
-            std::string stocksize = in_.String();
-            std::string mark = in_.String();
-            std::string grade = version_ >= 2 ? in_.String() : std::string();
+            const std::string_view stocksize = in_.StringView();
+            const std::string_view mark = in_.StringView();
+            const std::string_view grade = version_ >= 2 ? in_.StringView() : std::string_view();
             auto* c = new KelGLCleat;
             doc_.bodies.push_back(c);
             c->joint = joint;
@@ -281,9 +318,9 @@ private:
         case 'P': {
             const std::int32_t joint = in_.Int32();
             const std::int32_t ref = in_.Int32();
-            std::string mark = in_.String();
-            std::string stocksize = in_.String();
-            std::string grade = version_ >= 2 ? in_.String() : std::string();
+            const std::string_view mark = in_.StringView();
+            const std::string_view stocksize = in_.StringView();
+            const std::string_view grade = version_ >= 2 ? in_.StringView() : std::string_view();
             const float length = in_.Float();
             auto* p = new KelGLPlate;
             doc_.bodies.push_back(p);
@@ -371,12 +408,14 @@ private:
     }
 
     void SubRecords(KelGLBody& body) {
+        if (in_.Peek() == 'A' && body.IsMember())
+            static_cast<KelGLMember&>(body).ReserveAttributes(CountAttributes(in_.Ahead()));
         while (in_.Peek() == 'A') {
             in_.Tag();
-            std::string name = in_.String();
-            std::string value = in_.String();
+            const std::string_view name = in_.StringView();
+            const std::string_view value = in_.StringView();
             if (body.IsMember())
-                static_cast<KelGLMember&>(body).AddAttribute(name, value);
+                static_cast<KelGLMember&>(body).AddAttribute(std::string(name), std::string(value));
         }
         while (in_.Peek() == 'O') {
             in_.Tag();
@@ -575,6 +614,16 @@ private:
     // Cleats and plates shopped to a member, and every weld, travel with the member's
     // assemblies.
     void DeriveFittings() {
+        if (doc_.assemblies.empty())
+            return;
+        // The assemblies holding each member, in assembly order and each once.
+        std::unordered_map<const KelGLBody*, std::vector<KelGLAssembly*>> holders;
+        for (KelGLAssembly* a : doc_.assemblies)
+            for (const KelGLMember* m : a->Members()) {
+                auto& list = holders[m];
+                if (list.empty() || list.back() != a)
+                    list.push_back(a);
+            }
         for (KelGLBody* b : doc_.bodies) {
             KelGLMember* member = nullptr;
             if (b->IsCleat()) {
@@ -590,8 +639,9 @@ private:
             }
             if (!member)
                 continue;
-            for (KelGLAssembly* a : doc_.assemblies)
-                if (a->ContainsMember(member))
+            const auto it = holders.find(member);
+            if (it != holders.end())
+                for (KelGLAssembly* a : it->second)
                     a->AddFitting(b);
         }
     }
@@ -599,9 +649,12 @@ private:
     MrvByteReader in_;
     KelModelDoc& doc_;
     int version_ = 1;
+    // Members by number: the usual small numbers by position, any others hashed.
+    static constexpr std::int64_t kDenseMembers = std::int64_t{1} << 20;
+    std::vector<KelGLMember*> denseMembers_;
     std::unordered_map<std::int64_t, KelGLMember*> members_;
-    // Shared marks by kind: members, plates, cleats.
-    std::map<std::string, KelGLMark*> marks_[3];
+    // Shared marks by kind: members, plates, cleats. The keys are the marks' own texts.
+    std::unordered_map<std::string_view, KelGLMark*> marks_[3];
     std::vector<KelGLBolt*> bolts_;
     // Reused for every body, so that their arrays keep their room.
     GeometryBlock block_;

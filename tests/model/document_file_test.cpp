@@ -171,6 +171,30 @@ TEST(ModelFile, ShoppedFittingsJoinTheirMembersAssemblies) {
     EXPECT_EQ(again.assemblies[1]->Fittings().size(), 3u);
 }
 
+// Members are found by number however large the number; a later member with a number already
+// read takes its place; an assembly listing a member twice takes each fitting once.
+TEST(ModelFile, MemberNumbersSmallAndLargeAndRepeated) {
+    for (const int number : {7, 5000000}) {
+        const std::string bytes = MrvFile()
+                                      .Member(number, "C1")
+                                      .Member(number, "C2")
+                                      .Weld(1, number)
+                                      .Plate(2, -number, "P1")
+                                      .Assembly("A", {number, number})
+                                      .End()
+                                      .Bytes();
+        KelModelDoc doc;
+        ASSERT_EQ(doc.ReadModelData(bytes, "t.mrv"), 1) << number;
+        auto* weld = static_cast<KelGLWeld*>(doc.bodies[2]);
+        EXPECT_EQ(weld->member, doc.bodies[1]) << number;
+        ASSERT_EQ(doc.assemblies.size(), 1u);
+        EXPECT_EQ(doc.assemblies[0]->Members().size(), 2u);
+        EXPECT_EQ(doc.assemblies[0]->Fittings(),
+                  (std::vector<KelGLBody*>{doc.bodies[2], doc.bodies[3]}))
+            << number;
+    }
+}
+
 TEST(ModelFile, VersionOneIsReadInItsOwnLayoutAndUpgradedOnSave) {
     KelModelDoc doc;
     ASSERT_EQ(doc.ReadModelData(SampleBytes(1), "old.mrv"), 1);
