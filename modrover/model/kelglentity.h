@@ -25,10 +25,13 @@ public:
 
 namespace kel {
 // Element i of a topology array; an index outside it is a programming error.
-template <class T, class A> T Item(const std::vector<T, A>& items, int i) {
-    if (i < 0 || static_cast<std::size_t>(i) >= items.size())
+inline void CheckIndex(int i, std::size_t size) {
+    if (i < 0 || static_cast<std::size_t>(i) >= size)
         throw std::invalid_argument("index " + std::to_string(i) + " outside 0 to " +
-                                    std::to_string(static_cast<long>(items.size()) - 1));
+                                    std::to_string(static_cast<long>(size) - 1));
+}
+template <class T, class A> T Item(const std::vector<T, A>& items, int i) {
+    CheckIndex(i, items.size());
     return items[static_cast<std::size_t>(i)];
 }
 

@@ -1,60 +1,84 @@
 #include "kelglloop.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
 #include "kelgeometryindex.h"
 #include "mrvbytes.h"
 
 KelGLLoop::~KelGLLoop() {
     if (ownsEdges_)
-        for (KelGLEdge* e : edges_)
+        for (KelGLEdge* e : Edges())
             delete e;
+    if (edges_ != nullptr)
+        memory_->deallocate(edges_, BlockBytes(capacity_), alignof(KelGLEdge*));
+}
+
+void KelGLLoop::Grow(std::size_t capacity) {
+    if (capacity > std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    auto* block =
+        static_cast<KelGLEdge**>(memory_->allocate(BlockBytes(capacity), alignof(KelGLEdge*)));
+    if (edges_ != nullptr) {
+        std::memcpy(block, edges_, count_ * sizeof(KelGLEdge*));
+        std::memcpy(block + capacity, Senses(), count_ * sizeof(bool));
+        memory_->deallocate(edges_, BlockBytes(capacity_), alignof(KelGLEdge*));
+    }
+    edges_ = block;
+    capacity_ = static_cast<std::uint32_t>(capacity);
 }
 
 void KelGLLoop::AddEdge(KelGLEdge* edge, bool sense) {
     if (edge == nullptr)
         return;
-    edges_.push_back(edge);
-    senses_.push_back(sense);
+    if (count_ == capacity_)
+        Grow(std::max<std::size_t>(4, std::size_t{capacity_} * 2));
+    edges_[count_] = edge;
+    Senses()[count_] = sense;
+    ++count_;
 }
 
 void KelGLLoop::Reserve(int n) {
-    if (n > 0) {
-        edges_.reserve(static_cast<std::size_t>(n));
-        senses_.reserve(static_cast<std::size_t>(n));
-    }
+    if (n > 0 && static_cast<std::size_t>(n) > capacity_)
+        Grow(static_cast<std::size_t>(n));
 }
 
 void KelGLLoop::ReleaseEdges() {
-    edges_.clear();
-    senses_.clear();
+    count_ = 0;
 }
 
 void KelGLLoop::Points(std::vector<KelVector>& points) const {
-    for (std::size_t i = 0; i < edges_.size(); ++i)
-        edges_[i]->Tessellate(senses_[i], points);
+    const bool* senses = Senses();
+    for (std::uint32_t i = 0; i < count_; ++i)
+        edges_[i]->Tessellate(senses[i], points);
 }
 
 void KelGLLoop::Transform(const KelVector& origin, const KelVector& X, const KelVector& Y,
                           const KelVector& Z) {
     if (!ownsEdges_)
         return;
-    for (KelGLEdge* e : edges_)
+    for (KelGLEdge* e : Edges())
         e->Transform(origin, X, Y, Z);
 }
 
 void KelGLLoop::Write(MrvByteWriter& out, const KelGeometryIndex& index) const {
     out.Tag('L');
-    for (std::size_t i = 0; i < edges_.size(); ++i) {
+    const bool* senses = Senses();
+    for (std::uint32_t i = 0; i < count_; ++i) {
         const int k = index.EdgeNumber(edges_[i]);
         if (k == 0)
             continue;
-        out.Int16(static_cast<std::int16_t>(senses_[i] ? k : -k));
+        out.Int16(static_cast<std::int16_t>(senses[i] ? k : -k));
     }
     out.Int16(0);
 }
 
 std::unique_ptr<KelGLLoop> KelGLLoop::CloneForward() const {
     auto copy = std::make_unique<KelGLLoop>(true);
-    for (const KelGLEdge* e : edges_)
+    copy->Reserve(EdgeCount());
+    for (const KelGLEdge* e : Edges())
         copy->AddEdge(e->Clone().release(), true);
     return copy;
 }

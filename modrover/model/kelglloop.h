@@ -2,8 +2,10 @@
 // A closed chain of oriented edges bounding a face. A solid's loop refers to the solid's edges and
 // owns nothing; a free-standing loop (a picked hole) owns its edges and deletes them.
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "kelgledge.h"
@@ -12,18 +14,24 @@ class KelGLLoop : public KelGLEntity {
 public:
     KelGLLoop() = default;
     explicit KelGLLoop(bool ownsEdges) : ownsEdges_(ownsEdges) {}
-    // A solid's loop whose arrays take their room from `memory` (the solid's arena).
-    explicit KelGLLoop(std::pmr::memory_resource* memory) : edges_(memory), senses_(memory) {}
+    // A solid's loop whose array takes its room from `memory` (the solid's arena).
+    explicit KelGLLoop(std::pmr::memory_resource* memory) : memory_(memory) {}
     ~KelGLLoop() override;
 
     // sense true: the loop runs along the edge from its start to its end.
     void AddEdge(KelGLEdge* edge, bool sense);
     // Room for n edges, so that a reader adding a known number allocates once.
     void Reserve(int n);
-    int EdgeCount() const { return static_cast<int>(edges_.size()); }
-    KelGLEdge* Edge(int i) const { return kel::Item(edges_, i); }
-    bool Sense(int i) const { return kel::Item(senses_, i); }
-    const std::pmr::vector<KelGLEdge*>& Edges() const { return edges_; }
+    int EdgeCount() const { return static_cast<int>(count_); }
+    KelGLEdge* Edge(int i) const {
+        kel::CheckIndex(i, count_);
+        return edges_[i];
+    }
+    bool Sense(int i) const {
+        kel::CheckIndex(i, count_);
+        return Senses()[i];
+    }
+    std::span<KelGLEdge* const> Edges() const { return {edges_, count_}; }
     // Empties the edge array without deleting anything.
     void ReleaseEdges();
     bool OwnsEdges() const { return ownsEdges_; }
@@ -43,7 +51,16 @@ public:
     std::unique_ptr<KelGLLoop> CloneForward() const;
 
 private:
-    std::pmr::vector<KelGLEdge*> edges_;
-    std::pmr::vector<bool> senses_;
+    // One block holds the edge pointers and then, after room for `capacity_` of them, the senses.
+    bool* Senses() const { return reinterpret_cast<bool*>(edges_ + capacity_); }
+    static std::size_t BlockBytes(std::size_t capacity) {
+        return capacity * (sizeof(KelGLEdge*) + sizeof(bool));
+    }
+    void Grow(std::size_t capacity);
+
+    std::pmr::memory_resource* memory_ = std::pmr::new_delete_resource();
+    KelGLEdge** edges_ = nullptr;
+    std::uint32_t count_ = 0;
+    std::uint32_t capacity_ = 0;
     bool ownsEdges_ = false;
 };

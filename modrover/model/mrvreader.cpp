@@ -102,8 +102,8 @@ struct GeometryCounts {
             bytes += KelArena::RoomForArray<KelGLLoop*>(static_cast<std::size_t>(loops));
         for (int n : loopEntries) {
             const auto k = static_cast<std::size_t>(n);
-            bytes += KelArena::RoomFor<KelGLLoop>() + KelArena::RoomForArray<KelGLEdge*>(k) +
-                     KelArena::RoomForArray<std::uint64_t>((k + 63) / 64);
+            // The edge pointers, then a sense byte for each.
+            bytes += KelArena::RoomFor<KelGLLoop>() + KelArena::RoomForArray<KelGLEdge*>(k) + k;
         }
         return std::min(bytes, kMaxFirstBlock);
     }
