@@ -10,7 +10,7 @@
 
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         if (x >= 'A' && x <= 'Z')
             x = static_cast<char>(x - 'A' + 'a');
@@ -42,28 +42,27 @@ std::string KelGLMember::GetGrade() const {
 }
 
 void KelGLMember::GetAttribute(int index, std::string& name, std::string& value) const {
-    if (index < 0 || index >= static_cast<int>(names_.size()))
+    if (index < 0 || index >= static_cast<int>(attributes_.size()))
         throw std::invalid_argument("attribute index out of range");
-    name = names_[static_cast<std::size_t>(index)];
-    value = values_[static_cast<std::size_t>(index)];
+    const auto& attribute = attributes_[static_cast<std::size_t>(index)];
+    name = attribute.first;
+    value = attribute.second;
 }
 
 void KelGLMember::ReserveAttributes(int n) {
     if (n <= 0)
         return;
-    names_.reserve(names_.size() + static_cast<std::size_t>(n));
-    values_.reserve(values_.size() + static_cast<std::size_t>(n));
+    attributes_.reserve(attributes_.size() + static_cast<std::size_t>(n));
 }
 
-void KelGLMember::AddAttribute(const std::string& name, const std::string& value) {
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (SameIgnoringCase(names_[i], name)) {
-            values_[i] = value;
+void KelGLMember::AddAttribute(std::string_view name, std::string_view value) {
+    for (auto& attribute : attributes_) {
+        if (SameIgnoringCase(attribute.first, name)) {
+            attribute.second = value;
             return;
         }
     }
-    names_.push_back(name);
-    values_.push_back(value);
+    attributes_.emplace_back(name, value);
 }
 
 void KelGLMember::CollectShopFittings(const KelModelDoc& doc, std::vector<KelGLBody*>& out) const {

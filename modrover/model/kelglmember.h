@@ -2,6 +2,8 @@
 // Members (beams, columns, bracings) and curved members made of member segments.
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kelglbody.h"
@@ -20,7 +22,7 @@ public:
     virtual std::string GetStocksize() const;
     virtual std::string GetMark() const;
     virtual std::string GetGrade() const;
-    virtual int GetAttributeCount() const { return static_cast<int>(names_.size()); }
+    virtual int GetAttributeCount() const { return static_cast<int>(attributes_.size()); }
     // Throws std::invalid_argument for an index outside the attributes.
     virtual void GetAttribute(int index, std::string& name, std::string& value) const;
     // Cleats and plates shopped to this member and welds on it, in body order from the document's
@@ -28,7 +30,7 @@ public:
     virtual void CollectShopFittings(const KelModelDoc& doc, std::vector<KelGLBody*>& out) const;
 
     // Replaces the value of an attribute with the same name (letter case ignored), else appends.
-    void AddAttribute(const std::string& name, const std::string& value);
+    void AddAttribute(std::string_view name, std::string_view value);
     // Room for n more attributes, so that a reader adding a known number allocates once.
     void ReserveAttributes(int n);
 
@@ -43,8 +45,8 @@ protected:
 
 private:
     int number_;
-    std::vector<std::string> names_;
-    std::vector<std::string> values_;
+    // Name and value of each attribute, in the order added.
+    std::vector<std::pair<std::string, std::string>> attributes_;
 };
 
 class KelGLCurve : public KelGLMember {

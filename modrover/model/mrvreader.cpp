@@ -415,7 +415,7 @@ private:
             const std::string_view name = in_.StringView();
             const std::string_view value = in_.StringView();
             if (body.IsMember())
-                static_cast<KelGLMember&>(body).AddAttribute(std::string(name), std::string(value));
+                static_cast<KelGLMember&>(body).AddAttribute(name, value);
         }
         while (in_.Peek() == 'O') {
             in_.Tag();
