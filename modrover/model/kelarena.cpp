@@ -31,6 +31,13 @@ void KelArena::AddBlock(std::size_t bytes) {
     end_ = next_ + bytes;
 }
 
+int KelArena::BlockCount() const {
+    int n = 0;
+    for (const Block* b = blocks_; b != nullptr; b = b->next)
+        ++n;
+    return n;
+}
+
 bool KelArena::Holds(const void* p) const {
     const std::less<const void*> before;
     for (const Block* b = blocks_; b != nullptr; b = b->next) {

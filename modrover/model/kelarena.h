@@ -31,12 +31,23 @@ public:
     // Whether p points into one of the arena's blocks.
     bool Holds(const void* p) const;
 
-    // The room Make<T> takes at most, for sizing the first block.
-    template <class T> static constexpr std::size_t RoomFor() { return sizeof(T) + alignof(T) - 1; }
-    // The room an array of n T takes at most.
-    template <class T> static constexpr std::size_t RoomForArray(std::size_t n) {
-        return n * sizeof(T) + alignof(T) - 1;
+    // Sizing the first block: while every request is aligned to at most kGrain bytes, each takes
+    // exactly its size rounded up to kGrain, and a block of the sum holds them all.
+    static constexpr std::size_t kGrain = 8;
+    static constexpr std::size_t RoomForBytes(std::size_t bytes) {
+        return (bytes + kGrain - 1) & ~(kGrain - 1);
     }
+    template <class T> static constexpr std::size_t RoomFor() {
+        static_assert(alignof(T) <= kGrain);
+        return RoomForBytes(sizeof(T));
+    }
+    template <class T> static constexpr std::size_t RoomForArray(std::size_t n) {
+        static_assert(alignof(T) <= kGrain);
+        return RoomForBytes(n * sizeof(T));
+    }
+
+    // The blocks taken so far (one when the first was sized right).
+    int BlockCount() const;
 
 private:
     struct Block {

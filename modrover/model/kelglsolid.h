@@ -62,6 +62,8 @@ public:
     // The arena for the solid's topology, made with a first block of `bytes` when there is none
     // yet. Objects made in it are handed to the solid as any others (faces through AddFace).
     KelArena& Arena(std::size_t bytes);
+    // The arena, or null when the solid has none.
+    const KelArena* ArenaIfAny() const { return arena_.get(); }
 
     virtual bool IsMark() const { return false; }
     virtual bool IsBolt() const { return false; }

@@ -103,7 +103,8 @@ struct GeometryCounts {
         for (int n : loopEntries) {
             const auto k = static_cast<std::size_t>(n);
             // The edge pointers, then a sense byte for each.
-            bytes += KelArena::RoomFor<KelGLLoop>() + KelArena::RoomForArray<KelGLEdge*>(k) + k;
+            bytes += KelArena::RoomFor<KelGLLoop>() +
+                     KelArena::RoomForBytes(k * (sizeof(KelGLEdge*) + sizeof(bool)));
         }
         return std::min(bytes, kMaxFirstBlock);
     }

@@ -69,6 +69,22 @@ TEST(ModelFile, SampleSurvivesReadAndWriteUnchanged) {
     EXPECT_EQ(doc.groundElevation, -150.0);
 }
 
+// The reader sizes each solid's arena from a look-ahead over its records: straight and arc edges,
+// planar and cone faces, holes and all fit in the first block.
+TEST(ModelFile, EachSolidsTopologyFitsOneArenaBlock) {
+    KelModelDoc doc;
+    ASSERT_EQ(doc.ReadModelData(SampleBytes(), "sample.mrv"), 1);
+    int withGeometry = 0;
+    for (const KelGLSolid* s : doc.solids) {
+        if (s->FaceCount() == 0)
+            continue;
+        ++withGeometry;
+        ASSERT_NE(s->ArenaIfAny(), nullptr);
+        EXPECT_EQ(s->ArenaIfAny()->BlockCount(), 1) << s->FaceCount() << " faces";
+    }
+    EXPECT_GT(withGeometry, 5);
+}
+
 TEST(ModelFile, SharedMarkGeometryIsStoredWithTheFirstBodyOnly) {
     KelModelDoc doc;
     ASSERT_EQ(doc.ReadModelData(SampleBytes(), "sample.mrv"), 1);
