@@ -80,7 +80,19 @@ KelGLSolid::~KelGLSolid() {
         delete e;
     for (KelGLVertex* v : vertices)
         delete v;
-    arena_.reset();
+    // The face list and then the arena go with the members.
+}
+
+void* KelGLSolid::FaceListMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
+    if (solid_.arena_ != nullptr)
+        return solid_.arena_->allocate(bytes, alignment);
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+}
+
+void KelGLSolid::FaceListMemory::do_deallocate(void* p, std::size_t bytes, std::size_t alignment) {
+    if (solid_.arena_ != nullptr && solid_.arena_->Holds(p))
+        return;
+    std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
 }
 
 KelArena& KelGLSolid::Arena(std::size_t bytes) {

@@ -6,6 +6,7 @@
 // released with the solid.
 
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "kelarena.h"
@@ -54,7 +55,7 @@ public:
     void ReserveFaces(int n);
     int FaceCount() const { return static_cast<int>(faces_.size()); }
     KelGLFace* Face(int i) const { return kel::Item(faces_, i); }
-    const std::vector<KelGLFace*>& Faces() const { return faces_; }
+    const std::pmr::vector<KelGLFace*>& Faces() const { return faces_; }
     // Hands the solid vertices and edges that its loops may not reach, so that they are deleted
     // with it all the same (each object once, whether kept, reached, or both).
     void KeepVertex(KelGLVertex* v);
@@ -102,12 +103,29 @@ public:
     KelGeometryIndex BuildIndex() const;
 
 private:
+    // Room for the face list: from the arena once the solid has one, else from the free store.
+    class FaceListMemory : public std::pmr::memory_resource {
+    public:
+        explicit FaceListMemory(const KelGLSolid& solid) : solid_(solid) {}
+
+    private:
+        void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+        void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
+        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+            return this == &other;
+        }
+        const KelGLSolid& solid_;
+    };
+
     int edgeList_;
     int faceList_;
     mutable KelVector boxMin_;
     mutable KelVector boxMax_;
-    std::vector<KelGLFace*> faces_;
+    // Declared before the face list, so that the list gives its room back while the arena is
+    // still there.
+    std::unique_ptr<KelArena> arena_;
+    FaceListMemory faceMemory_{*this};
+    std::pmr::vector<KelGLFace*> faces_{&faceMemory_};
     std::vector<KelGLVertex*> keptVertices_;
     std::vector<KelGLEdge*> keptEdges_;
-    std::unique_ptr<KelArena> arena_;
 };

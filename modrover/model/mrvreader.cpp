@@ -98,6 +98,7 @@ struct GeometryCounts {
             vertices * KelArena::RoomFor<KelGLVertex>() +
             straight * KelArena::RoomFor<KelGLEdge>() + arcs * KelArena::RoomFor<KelGLArcEdge>() +
             planar * KelArena::RoomFor<KelGLFace>() + cones * KelArena::RoomFor<KelGLConeFace>();
+        bytes += KelArena::RoomForArray<KelGLFace*>(faceLoops.size());
         for (int loops : faceLoops)
             bytes += KelArena::RoomForArray<KelGLLoop*>(static_cast<std::size_t>(loops));
         for (int n : loopEntries) {
