@@ -30,16 +30,6 @@ void KelGLLoop::Grow(std::size_t capacity) {
     capacity_ = static_cast<std::uint32_t>(capacity);
 }
 
-void KelGLLoop::AddEdge(KelGLEdge* edge, bool sense) {
-    if (edge == nullptr)
-        return;
-    if (count_ == capacity_)
-        Grow(std::max<std::size_t>(4, std::size_t{capacity_} * 2));
-    edges_[count_] = edge;
-    Senses()[count_] = sense;
-    ++count_;
-}
-
 void KelGLLoop::Reserve(int n) {
     if (n > 0 && static_cast<std::size_t>(n) > capacity_)
         Grow(static_cast<std::size_t>(n));

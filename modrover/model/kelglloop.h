@@ -19,7 +19,15 @@ public:
     ~KelGLLoop() override;
 
     // sense true: the loop runs along the edge from its start to its end.
-    void AddEdge(KelGLEdge* edge, bool sense);
+    void AddEdge(KelGLEdge* edge, bool sense) {
+        if (edge == nullptr)
+            return;
+        if (count_ == capacity_)
+            Grow(capacity_ < 2 ? 4 : std::size_t{capacity_} * 2);
+        edges_[count_] = edge;
+        Senses()[count_] = sense;
+        ++count_;
+    }
     // Room for n edges, so that a reader adding a known number allocates once.
     void Reserve(int n);
     int EdgeCount() const { return static_cast<int>(count_); }
