@@ -67,10 +67,12 @@ bool ScanInt(const char*& p, const char* end, char stop, int& value) {
         unsigned digit = static_cast<unsigned char>(*p) - '0';
         if (digit > 9)
             break;
+        if (p - first == 9)
+            return false;
         v = v * 10 + static_cast<int>(digit);
         ++p;
     }
-    if (p == first || p - first > 9)
+    if (p == first)
         return false;
     SkipBlanks(p, end);
     if (p < end && *p != stop)
