@@ -70,11 +70,12 @@ void KelModelDoc::BuildAttributeIndex() {
         delete a;
     attribLists.clear();
     std::size_t i = 0;
+    // Kept across members, so that their texts are copied into room already there.
+    std::string name, value;
     for (; i < bodies.size() && bodies[i]->IsMember(); ++i) {
         const auto* m = static_cast<const KelGLMember*>(bodies[i]);
         const int n = m->GetAttributeCount();
         for (int k = 0; k < n; ++k) {
-            std::string name, value;
             m->GetAttribute(k, name, value);
             auto it = std::find_if(attribLists.begin(), attribLists.end(),
                                    [&](const KelAttribList* a) { return a->Name() == name; });

@@ -341,9 +341,9 @@ private:
             bolt.diameter = in_.Float();
             bolt.grip = in_.Float();
             bolt.length = in_.Float();
-            bolt.grade = in_.String();
-            bolt.type = in_.String();
-            bolt.holdDown = in_.String();
+            bolt.grade = in_.StringView();
+            bolt.type = in_.StringView();
+            bolt.holdDown = in_.StringView();
             const std::int16_t nx = in_.Int16();
             const std::int16_t ny = in_.Int16();
             const float px = in_.Float();
@@ -383,27 +383,28 @@ private:
         SubRecords(*body);
     }
 
+    // The texts are views of the data read; a new bolt copies them.
     struct BoltFields {
         float diameter, grip, length;
-        std::string grade, type, holdDown;
+        std::string_view grade, type, holdDown;
     };
 
     // The first bolt of the same grade, type and hold-down whose grip and diameter are within
     // 0.01; the bolt length does not matter. A new bolt (and its display lists) only when none.
-    KelGLSolid* BoltSolid(BoltFields& bolt) {
+    KelGLSolid* BoltSolid(const BoltFields& bolt) {
         for (KelGLBolt* b : bolts_) {
-            if (b->grade == bolt.grade && b->type == bolt.type && b->holdDown == bolt.holdDown &&
-                std::fabs(static_cast<double>(b->grip) - bolt.grip) < 0.01 &&
-                std::fabs(static_cast<double>(b->diameter) - bolt.diameter) < 0.01)
+            if (std::fabs(static_cast<double>(b->grip) - bolt.grip) < 0.01 &&
+                std::fabs(static_cast<double>(b->diameter) - bolt.diameter) < 0.01 &&
+                b->grade == bolt.grade && b->type == bolt.type && b->holdDown == bolt.holdDown)
                 return b;
         }
         auto* created = new KelGLBolt;
         created->diameter = bolt.diameter;
         created->grip = bolt.grip;
         created->length = bolt.length;
-        created->grade = std::move(bolt.grade);
-        created->type = std::move(bolt.type);
-        created->holdDown = std::move(bolt.holdDown);
+        created->grade = bolt.grade;
+        created->type = bolt.type;
+        created->holdDown = bolt.holdDown;
         doc_.solids.push_back(created);
         bolts_.push_back(created);
         return created;
