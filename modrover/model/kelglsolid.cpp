@@ -5,6 +5,7 @@
 
 #include "keltessellator.h"
 #include "mrvbytes.h"
+#include "mrvgeometry.h"
 #include "primitivesink.h"
 
 namespace {
@@ -95,13 +96,32 @@ void KelGLSolid::FaceListMemory::do_deallocate(void* p, std::size_t bytes, std::
     std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
 }
 
+void KelGLSolid::SetPendingGeometry(std::shared_ptr<const char[]> owner, std::string_view records) {
+    pendingOwner_ = std::move(owner);
+    pendingRecords_ = records;
+    pendingBoxKnown_ = false;
+}
+
+void KelGLSolid::MakePendingNow() const {
+    // Forgotten first, so that the making below, which adds faces, does not come back here.
+    const std::shared_ptr<const char[]> owner = std::move(pendingOwner_);
+    pendingOwner_ = nullptr;
+    const std::string_view records = pendingRecords_;
+    pendingRecords_ = {};
+    pendingBoxKnown_ = false;
+    // The solid was made as a non-const object; only its topology is added.
+    MrvBuildGeometry(records, const_cast<KelGLSolid&>(*this));
+}
+
 KelArena& KelGLSolid::Arena(std::size_t bytes) {
+    MakePending();
     if (arena_ == nullptr)
         arena_ = std::make_unique<KelArena>(bytes);
     return *arena_;
 }
 
 void KelGLSolid::AddFace(KelGLFace* face) {
+    MakePending();
     if (face == nullptr)
         return;
     faces_.push_back(face);
@@ -109,16 +129,19 @@ void KelGLSolid::AddFace(KelGLFace* face) {
 }
 
 void KelGLSolid::ReserveFaces(int n) {
+    MakePending();
     if (n > 0)
         faces_.reserve(faces_.size() + static_cast<std::size_t>(n));
 }
 
 void KelGLSolid::KeepVertex(KelGLVertex* v) {
+    MakePending();
     if (v != nullptr)
         keptVertices_.push_back(v);
 }
 
 void KelGLSolid::KeepEdge(KelGLEdge* e) {
+    MakePending();
     if (e != nullptr) {
         keptEdges_.push_back(e);
         InvalidateBox();
@@ -128,7 +151,7 @@ void KelGLSolid::KeepEdge(KelGLEdge* e) {
 std::vector<KelGLEdge*> KelGLSolid::ForwardEdges() const {
     std::vector<KelGLEdge*> edges;
     std::unordered_set<const KelGLEdge*> seen;
-    for (const KelGLFace* face : faces_)
+    for (const KelGLFace* face : Faces())
         for (const KelGLLoop* loop : face->Loops())
             for (int i = 0; i < loop->EdgeCount(); ++i)
                 if (loop->Sense(i) && seen.insert(loop->Edge(i)).second)
@@ -138,7 +161,7 @@ std::vector<KelGLEdge*> KelGLSolid::ForwardEdges() const {
 
 void KelGLSolid::DrawEdges(KelPrimitiveSink& sink) const {
     // A closed solid's edge is used forward by exactly one loop, so each is drawn once.
-    for (const KelGLFace* face : faces_)
+    for (const KelGLFace* face : Faces())
         for (const KelGLLoop* loop : face->Loops())
             for (int i = 0; i < loop->EdgeCount(); ++i)
                 if (loop->Sense(i))
@@ -147,16 +170,29 @@ void KelGLSolid::DrawEdges(KelPrimitiveSink& sink) const {
 
 void KelGLSolid::DrawFaces(KelPrimitiveSink& sink) const {
     KelFaceTessellator tess(sink);
-    for (const KelGLFace* face : faces_)
+    for (const KelGLFace* face : Faces())
         face->Draw(tess);
 }
 
 void KelGLSolid::InvalidateBox() const {
+    // The box of records not made yet is theirs and stays.
+    if (HasPendingGeometry() && pendingBoxKnown_)
+        return;
     boxMin_.Clear();
     boxMax_.Clear();
 }
 
 void KelGLSolid::GetBox(KelVector& min, KelVector& max) const {
+    // Records not made yet are measured once, the same as the topology they make.
+    if (HasPendingGeometry()) {
+        if (!pendingBoxKnown_) {
+            MrvMeasureGeometry(pendingRecords_, boxMin_, boxMax_);
+            pendingBoxKnown_ = true;
+        }
+        min = boxMin_;
+        max = boxMax_;
+        return;
+    }
     if ((boxMax_ - boxMin_).Length() > 0.01) {
         min = boxMin_;
         max = boxMax_;
@@ -190,7 +226,7 @@ bool KelGLSolid::PickFaces(const KelVector& o, const KelVector& q, double& dista
                            const KelGLFace*& face, std::unique_ptr<KelGLLoop>& hole) const {
     bool found = false;
     double best = kFar;
-    for (const KelGLFace* f : faces_) {
+    for (const KelGLFace* f : Faces()) {
         KelVector h;
         std::unique_ptr<KelGLLoop> loop;
         if (!f->Pick(o, q, h, loop))
@@ -213,7 +249,7 @@ bool KelGLSolid::PickEdges(const KelVector& o, const KelVector& q, double t, Kel
                            double& distance, KelVector& hit, const KelGLEdge*& edge) const {
     bool found = false;
     double best = kFar;
-    for (const KelGLFace* f : faces_)
+    for (const KelGLFace* f : Faces())
         for (const KelGLLoop* loop : f->Loops())
             for (int i = 0; i < loop->EdgeCount(); ++i) {
                 if (!loop->Sense(i))
@@ -257,7 +293,7 @@ bool KelGLSolid::PickVertices(const KelVector& o, const KelVector& q, double t, 
             vertex = v;
         }
     };
-    for (const KelGLFace* f : faces_)
+    for (const KelGLFace* f : Faces())
         for (const KelGLLoop* loop : f->Loops())
             for (int i = 0; i < loop->EdgeCount(); ++i)
                 if (loop->Sense(i)) {
@@ -361,6 +397,6 @@ void KelGLSolid::WriteGeometry(MrvByteWriter& out) const {
         v->Write(out);
     for (const KelGLEdge* e : index.Edges())
         e->Write(out, index);
-    for (const KelGLFace* f : faces_)
+    for (const KelGLFace* f : Faces())
         f->Write(out, index);
 }

@@ -4,9 +4,13 @@
 // vertex reached from them, deleting each exactly once however many loops share it. A reader may
 // make the topology in the solid's arena instead of one object at a time; the arena's memory is
 // released with the solid.
+//
+// A solid may also hold its geometry records as read and make its topology from them when it is
+// first used: every query below makes it first, except the box, known from the records.
 
 #include <memory>
 #include <memory_resource>
+#include <string_view>
 #include <vector>
 
 #include "kelarena.h"
@@ -53,9 +57,12 @@ public:
     void AddFace(KelGLFace* face);
     // Room for n more faces, so that a reader adding a known number allocates once.
     void ReserveFaces(int n);
-    int FaceCount() const { return static_cast<int>(faces_.size()); }
-    KelGLFace* Face(int i) const { return kel::Item(faces_, i); }
-    const std::pmr::vector<KelGLFace*>& Faces() const { return faces_; }
+    int FaceCount() const { return static_cast<int>(Faces().size()); }
+    KelGLFace* Face(int i) const { return kel::Item(Faces(), i); }
+    const std::pmr::vector<KelGLFace*>& Faces() const {
+        MakePending();
+        return faces_;
+    }
     // Hands the solid vertices and edges that its loops may not reach, so that they are deleted
     // with it all the same (each object once, whether kept, reached, or both).
     void KeepVertex(KelGLVertex* v);
@@ -64,7 +71,17 @@ public:
     // yet. Objects made in it are handed to the solid as any others (faces through AddFace).
     KelArena& Arena(std::size_t bytes);
     // The arena, or null when the solid has none.
-    const KelArena* ArenaIfAny() const { return arena_.get(); }
+    const KelArena* ArenaIfAny() const {
+        MakePending();
+        return arena_.get();
+    }
+
+    // Geometry records (vertices, edges, faces) checked by the reader, for the topology to be made
+    // on first use; `owner` keeps the memory of `records` until then. The solid has no topology
+    // yet. Its box is measured from the records without making anything.
+    void SetPendingGeometry(std::shared_ptr<const char[]> owner, std::string_view records);
+    // Whether the topology is still to be made from the records.
+    bool HasPendingGeometry() const { return pendingOwner_ != nullptr; }
 
     virtual bool IsMark() const { return false; }
     virtual bool IsBolt() const { return false; }
@@ -103,6 +120,14 @@ public:
     KelGeometryIndex BuildIndex() const;
 
 private:
+    // Makes the topology from the pending records, if any. A query of a const solid may do it:
+    // the solid is the same, only made. The programs are single-threaded.
+    void MakePending() const {
+        if (pendingOwner_ != nullptr)
+            MakePendingNow();
+    }
+    void MakePendingNow() const;
+
     // Room for the face list: from the arena once the solid has one, else from the free store.
     class FaceListMemory : public std::pmr::memory_resource {
     public:
@@ -128,4 +153,9 @@ private:
     std::pmr::vector<KelGLFace*> faces_{&faceMemory_};
     std::vector<KelGLVertex*> keptVertices_;
     std::vector<KelGLEdge*> keptEdges_;
+    // The records not made into topology yet, and what keeps them (null once made).
+    mutable std::shared_ptr<const char[]> pendingOwner_;
+    mutable std::string_view pendingRecords_;
+    // Whether the box holds the pending records' box.
+    mutable bool pendingBoxKnown_ = false;
 };

@@ -2,6 +2,7 @@
 // The model document: every body, solid, curve, assembly, clash, attribute list, view record and
 // the grid of one MRV file, with the file's reading and writing and the model-wide queries.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     // Reads an MRV file into the document: 1 on success, 0 when refused (reported). A refused
     // file leaves the document as it was.
     int ReadModelFile(const std::string& path);
-    // The same from bytes in memory; `name` names the data in messages.
+    // The same from bytes in memory; `name` names the data in messages. The document keeps a
+    // copy of them while welds' solids are not made yet.
     int ReadModelData(std::string_view data, const std::string& name);
     // Writes the document in the newest version through a temporary file renamed into place:
     // 1 on success, 0 when the file could not be written (reported).
@@ -92,6 +94,9 @@ public:
     double groundElevation = 0.0;
 
 private:
+    // The same where `owner` keeps `data` alive: welds' solids are made from it when first used.
+    int ReadModelData(std::string_view data, std::shared_ptr<const char[]> owner,
+                      const std::string& name);
     void SwapContents(KelModelDoc& other);
 };
 

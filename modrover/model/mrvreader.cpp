@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,93 +24,14 @@
 #include "modeldoc.h"
 #include "modelmessages.h"
 #include "mrvbytes.h"
+#include "mrvgeometry.h"
 
 namespace {
-
-// The vertices and edges of the body's geometry block being read, by number. They are made in
-// the solid's arena, so that those no loop takes up go with the solid all the same.
-struct GeometryBlock {
-    std::vector<KelGLVertex*> vertices;
-    std::vector<KelGLEdge*> edges;
-    void Clear() {
-        vertices.clear();
-        edges.clear();
-    }
-};
 
 std::uint16_t LittleInt16(std::string_view data, std::size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
-
-// Look-ahead over a body's geometry records (vertices, edges, faces and their loops) at the start
-// of `data`, so that the solid's arena, its face list and each face's and loop's arrays take their
-// room once. Counting stops where the data ends; reading then reports any fault as before.
-struct GeometryCounts {
-    std::size_t vertices = 0, straight = 0, arcs = 0, planar = 0, cones = 0;
-    std::vector<int> faceLoops;   // loops of each face
-    std::vector<int> loopEntries; // edge entries of each loop
-
-    void Count(std::string_view data) {
-        vertices = straight = arcs = planar = cones = 0;
-        faceLoops.clear();
-        loopEntries.clear();
-        std::size_t at = 0;
-        auto is = [&](char tag) { return at < data.size() && data[at] == tag; };
-        for (; is('V') && at + 25 <= data.size(); at += 25)
-            ++vertices;
-        for (;;) {
-            if (is('S') && at + 5 <= data.size()) {
-                at += 5;
-                ++straight;
-            } else if (is('E') && at + 45 <= data.size()) {
-                at += 45;
-                ++arcs;
-            } else {
-                break;
-            }
-        }
-        while (is('P') || is('C')) {
-            if (data[at] == 'P') {
-                at += 1 + 12;
-                ++planar;
-            } else {
-                at += 1 + 24 + 12 + 8;
-                ++cones;
-            }
-            faceLoops.push_back(0);
-            while (is('L')) {
-                ++at;
-                int n = 0;
-                for (; at + 2 <= data.size() && LittleInt16(data, at) != 0; at += 2)
-                    ++n;
-                at += 2;
-                ++faceLoops.back();
-                loopEntries.push_back(n);
-            }
-        }
-    }
-
-    // The bytes the arena needs for all of it, at most kMaxFirstBlock (more comes in further
-    // blocks, so a damaged count costs no more than the records it stands for).
-    std::size_t ArenaBytes() const {
-        constexpr std::size_t kMaxFirstBlock = std::size_t{16} << 20;
-        std::size_t bytes =
-            vertices * KelArena::RoomFor<KelGLVertex>() +
-            straight * KelArena::RoomFor<KelGLEdge>() + arcs * KelArena::RoomFor<KelGLArcEdge>() +
-            planar * KelArena::RoomFor<KelGLFace>() + cones * KelArena::RoomFor<KelGLConeFace>();
-        bytes += KelArena::RoomForArray<KelGLFace*>(faceLoops.size());
-        for (int loops : faceLoops)
-            bytes += KelArena::RoomForArray<KelGLLoop*>(static_cast<std::size_t>(loops));
-        for (int n : loopEntries) {
-            const auto k = static_cast<std::size_t>(n);
-            // The edge pointers, then a sense byte for each.
-            bytes += KelArena::RoomFor<KelGLLoop>() +
-                     KelArena::RoomForBytes(k * (sizeof(KelGLEdge*) + sizeof(bool)));
-        }
-        return std::min(bytes, kMaxFirstBlock);
-    }
-};
 
 // The "A" attribute records that follow, up to 4096 (room reserved beyond that would be a guess).
 int CountAttributes(std::string_view data) {
@@ -147,7 +69,9 @@ std::uint32_t ColourFromFloats(float r, float g, float b) {
 
 class MrvParser {
 public:
-    MrvParser(std::string_view data, KelModelDoc& doc) : in_(data), doc_(doc) {}
+    // `owner` keeps `data` for the welds' solids made after loading.
+    MrvParser(std::string_view data, std::shared_ptr<const char[]> owner, KelModelDoc& doc)
+        : data_(data), owner_(std::move(owner)), in_(data), doc_(doc) {}
 
     void Parse() {
         if (in_.Remaining() < 14)
@@ -439,90 +363,27 @@ private:
             body.SetColour(r, g, b);
         }
         const int next = in_.Peek();
-        if (next == 'V' || next == 'S' || next == 'E' || next == 'P' || next == 'C')
-            Geometry(*body.Solid());
+        if (next == 'V' || next == 'S' || next == 'E' || next == 'P' || next == 'C') {
+            if (body.IsWeld())
+                WeldGeometry(*body.Solid());
+            else
+                geometry_.Read(in_, *body.Solid());
+        }
     }
 
-    // The body's vertices, edges and faces, made in its solid's arena.
-    void Geometry(KelGLSolid& solid) {
-        counts_.Count(in_.Ahead());
-        KelArena& arena = solid.Arena(counts_.ArenaBytes());
-        GeometryBlock& block = block_;
-        block.Clear();
-        block.vertices.reserve(counts_.vertices);
-        block.edges.reserve(counts_.straight + counts_.arcs);
-        while (in_.Peek() == 'V') {
-            in_.Tag();
-            const KelVector p = Doubles3();
-            block.vertices.push_back(arena.Make<KelGLVertex>(p));
+    // A weld's records are checked now and made into its solid when it is first used: most of a
+    // model's solids are welds' own, and most are never looked at closely.
+    void WeldGeometry(KelGLSolid& solid) {
+        const std::size_t start = in_.Offset();
+        try {
+            checker_.Check(in_);
+        } catch (const MrvEndOfData&) {
+            // The file ends inside the records: what they hold up to there is made now, as for
+            // any body, and reading stops there.
+            MrvBuildGeometry(data_.substr(start), solid);
+            throw;
         }
-        while (in_.Peek() == 'S' || in_.Peek() == 'E') {
-            const char tag = in_.Tag();
-            if (tag == 'S') {
-                KelGLVertex* s = VertexRef(block);
-                KelGLVertex* e = VertexRef(block);
-                block.edges.push_back(arena.Make<KelGLEdge>(s, e));
-            } else {
-                const KelVector centre = Doubles3();
-                const KelVector axis = Floats3();
-                const float radius = in_.Float();
-                KelGLVertex* s = VertexRef(block);
-                KelGLVertex* e = VertexRef(block);
-                block.edges.push_back(
-                    arena.Make<KelGLArcEdge>(s, e, centre, axis, static_cast<double>(radius)));
-            }
-        }
-        solid.ReserveFaces(static_cast<int>(counts_.faceLoops.size()));
-        std::size_t faceNumber = 0, loopNumber = 0;
-        auto counted = [](const std::vector<int>& counts, std::size_t i) {
-            return i < counts.size() ? counts[i] : 0;
-        };
-        while (in_.Peek() == 'P' || in_.Peek() == 'C') {
-            const char tag = in_.Tag();
-            KelGLFace* face = nullptr;
-            if (tag == 'P') {
-                face = arena.Make<KelGLFace>(Floats3(), &arena);
-            } else {
-                const KelVector point = Doubles3();
-                const KelVector axis = Floats3();
-                const float first = in_.Float();
-                const float second = in_.Float();
-                face = arena.Make<KelGLConeFace>(point, axis, first, second, &arena);
-            }
-            solid.AddFace(face);
-            face->ReserveLoops(counted(counts_.faceLoops, faceNumber++));
-            while (in_.Peek() == 'L') {
-                in_.Tag();
-                auto* loop = arena.Make<KelGLLoop>(&arena);
-                face->AddLoop(loop);
-                loop->Reserve(counted(counts_.loopEntries, loopNumber++));
-                for (;;) {
-                    const std::size_t at = in_.Offset();
-                    const int entry = in_.Int16();
-                    if (entry == 0)
-                        break;
-                    const std::size_t k = static_cast<std::size_t>(std::abs(entry));
-                    if (k > block.edges.size())
-                        throw MrvFormatError("edge number " + std::to_string(entry) +
-                                                 " outside the body's " +
-                                                 std::to_string(block.edges.size()) + " edges",
-                                             at);
-                    loop->AddEdge(block.edges[k - 1], entry > 0);
-                }
-            }
-        }
-        block.Clear();
-    }
-
-    // The vertex a vertex number of the block refers to.
-    KelGLVertex* VertexRef(const GeometryBlock& block) {
-        const std::size_t at = in_.Offset();
-        const int n = in_.Int16();
-        if (n < 1 || static_cast<std::size_t>(n) > block.vertices.size())
-            throw MrvFormatError("vertex number " + std::to_string(n) + " outside the body's " +
-                                     std::to_string(block.vertices.size()) + " vertices",
-                                 at);
-        return block.vertices[static_cast<std::size_t>(n - 1)];
+        solid.SetPendingGeometry(owner_, data_.substr(start, in_.Offset() - start));
     }
 
     void Grid() {
@@ -649,6 +510,8 @@ private:
         }
     }
 
+    std::string_view data_;
+    std::shared_ptr<const char[]> owner_;
     MrvByteReader in_;
     KelModelDoc& doc_;
     int version_ = 1;
@@ -659,18 +522,30 @@ private:
     // Shared marks by kind: members, plates, cleats. The keys are the marks' own texts.
     std::unordered_map<std::string_view, KelGLMark*> marks_[3];
     std::vector<KelGLBolt*> bolts_;
-    // Reused for every body, so that their arrays keep their room.
-    GeometryBlock block_;
-    GeometryCounts counts_;
+    // Kept for every body, so that their lists keep their room.
+    MrvGeometryReader geometry_;
+    MrvGeometryChecker checker_;
 };
 
 } // namespace
 
 int KelModelDoc::ReadModelData(std::string_view data, const std::string& name) {
+    // The welds' solids are made from the data after loading, so the document keeps a copy.
+    std::shared_ptr<char[]> copy;
+    if (!data.empty()) {
+        copy = std::make_shared_for_overwrite<char[]>(data.size());
+        std::memcpy(copy.get(), data.data(), data.size());
+    }
+    const std::string_view kept(copy.get(), data.size());
+    return ReadModelData(kept, std::move(copy), name);
+}
+
+int KelModelDoc::ReadModelData(std::string_view data, std::shared_ptr<const char[]> owner,
+                               const std::string& name) {
     KelModelDoc fresh;
     fresh.path = path;
     try {
-        MrvParser(data, fresh).Parse();
+        MrvParser(data, std::move(owner), fresh).Parse();
     } catch (const MrvParser::LaterVersion&) {
         ModelMessages().Message(kLaterVersionMessage);
         return 0;
@@ -695,15 +570,16 @@ int KelModelDoc::ReadModelFile(const std::string& file) {
         return 0;
     }
     std::ifstream in(native, std::ios::binary);
-    // The bytes are read straight into a buffer that is not filled with zeros first.
-    std::unique_ptr<char[]> data;
+    // The bytes are read straight into a buffer that is not filled with zeros first, and kept
+    // while welds' solids not made yet refer to it.
+    std::shared_ptr<char[]> data;
     std::size_t length = 0;
     if (in) {
         in.seekg(0, std::ios::end);
         const std::streamoff size = in.tellg();
         in.seekg(0, std::ios::beg);
         if (size > 0) {
-            data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
+            data = std::make_shared_for_overwrite<char[]>(static_cast<std::size_t>(size));
             in.read(data.get(), size);
             length = static_cast<std::size_t>(in.gcount());
         }
@@ -712,5 +588,6 @@ int KelModelDoc::ReadModelFile(const std::string& file) {
         ModelMessages().Message("Cannot open the file \"" + file + "\".");
         return 0;
     }
-    return ReadModelData(std::string_view(data.get(), length), file);
+    const std::string_view bytes(data.get(), length);
+    return ReadModelData(bytes, std::move(data), file);
 }
