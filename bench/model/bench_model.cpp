@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kelglsolid.h"
 #include "modeldoc.h"
 #include "samplebuild.h"
 
@@ -54,6 +55,27 @@ void LoadModel(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadModel)->Unit(benchmark::kMillisecond);
+
+// Loading, then making every solid's topology (welds' solids are made when first used), as
+// drawing the whole model does.
+void LoadAndBuildAll(benchmark::State& state) {
+    const std::string& path = LargeModelPath();
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    for (auto _ : state) {
+        auto doc = std::make_unique<KelModelDoc>();
+        if (!doc->Open(path))
+            state.SkipWithError("the model did not load");
+        std::size_t faces = 0;
+        for (const KelGLSolid* s : doc->solids)
+            faces += s->Faces().size();
+        benchmark::DoNotOptimize(faces);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+        state.SetBytesProcessed(state.bytes_processed() + size);
+    }
+}
+BENCHMARK(LoadAndBuildAll)->Unit(benchmark::kMillisecond);
 
 void SaveModel(benchmark::State& state) {
     KelModelDoc doc;

@@ -29,14 +29,20 @@ KelVector Doubles3(MrvByteReader& in) {
     return {x, y, z};
 }
 
+// The faults, out of the way of the walk, so that it stays small enough to be inlined.
+[[noreturn, gnu::noinline, gnu::cold]] void BadNumber(const char* what, const char* plural, int n,
+                                                      std::size_t count, std::size_t at) {
+    throw MrvFormatError(std::string(what) + " number " + std::to_string(n) +
+                             " outside the body's " + std::to_string(count) + ' ' + plural,
+                         at);
+}
+
 // A vertex number of the body, from 0.
-std::size_t VertexNumber(MrvByteReader& in, std::size_t vertices) {
+inline std::size_t VertexNumber(MrvByteReader& in, std::size_t vertices) {
     const std::size_t at = in.Offset();
     const int n = in.Int16();
-    if (n < 1 || static_cast<std::size_t>(n) > vertices)
-        throw MrvFormatError("vertex number " + std::to_string(n) + " outside the body's " +
-                                 std::to_string(vertices) + " vertices",
-                             at);
+    if (n < 1 || static_cast<std::size_t>(n) > vertices) [[unlikely]]
+        BadNumber("vertex", "vertices", n, vertices, at);
     return static_cast<std::size_t>(n - 1);
 }
 
@@ -98,11 +104,8 @@ template <class Out> void Walk(MrvByteReader& in, Out& out) {
                 if (entry == 0)
                     break;
                 const std::size_t k = static_cast<std::size_t>(std::abs(entry));
-                if (k > out.EdgeCount())
-                    throw MrvFormatError("edge number " + std::to_string(entry) +
-                                             " outside the body's " +
-                                             std::to_string(out.EdgeCount()) + " edges",
-                                         at);
+                if (k > out.EdgeCount()) [[unlikely]]
+                    BadNumber("edge", "edges", entry, out.EdgeCount(), at);
                 out.Entry(k - 1, entry > 0);
             }
         }
