@@ -55,6 +55,64 @@ int CountAttributes(std::string_view data) {
     return n;
 }
 
+// Shared marks of one kind by their texts: open addressing over a table of a power of two slots,
+// with each text's FNV-1a hash kept beside its mark. Marks are short and most bodies find theirs,
+// so the general hashed map's hashing, division and calls cost more than the look-up itself.
+class MarkTable {
+public:
+    static std::uint64_t Hash(std::string_view text) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : text)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+
+    KelGLMark* Find(std::string_view mark, std::uint64_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.mark == nullptr)
+                return nullptr;
+            if (s.hash == hash && s.mark->mark == mark)
+                return s.mark;
+        }
+    }
+
+    // The mark's text is not in the table yet.
+    void Insert(KelGLMark* mark, std::uint64_t hash) {
+        if ((count_ + 1) * 2 > slots_.size())
+            Grow();
+        Place(mark, hash);
+        ++count_;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        KelGLMark* mark = nullptr;
+    };
+
+    void Place(KelGLMark* mark, std::uint64_t hash) {
+        std::size_t i = hash & mask_;
+        while (slots_[i].mark != nullptr)
+            i = (i + 1) & mask_;
+        slots_[i] = {hash, mark};
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const Slot& s : old)
+            if (s.mark != nullptr)
+                Place(s.mark, s.hash);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
 std::uint32_t ColourFromFloats(float r, float g, float b) {
     auto byte = [](float c) -> std::uint32_t {
         const double v = static_cast<double>(c) * 255.0;
@@ -194,16 +252,15 @@ private:
     KelGLSolid* MarkSolid(int kind, std::string_view mark, std::string_view stocksize,
                           std::string_view grade) {
         const bool unshared = mark == kDummyMark || mark == "-";
-        auto& list = marks_[kind];
-        if (!unshared) {
-            const auto it = list.find(mark);
-            if (it != list.end())
-                return it->second;
-        }
+        MarkTable& table = marks_[kind];
+        const std::uint64_t hash = unshared ? 0 : MarkTable::Hash(mark);
+        if (!unshared)
+            if (KelGLMark* found = table.Find(mark, hash))
+                return found;
         auto* solid = new KelGLMark(std::string(mark), std::string(stocksize), std::string(grade));
         doc_.solids.push_back(solid);
         if (!unshared)
-            list.emplace(solid->mark, solid);
+            table.Insert(solid, hash);
         return solid;
     }
 
@@ -480,14 +537,16 @@ private:
     void DeriveFittings() {
         if (doc_.assemblies.empty())
             return;
-        // The assemblies holding each member, in assembly order and each once.
-        std::unordered_map<const KelGLBody*, std::vector<KelGLAssembly*>> holders;
+        // The assemblies holding each member, in assembly order and each once: pairs sorted by
+        // member (a search of a few sorted pointers beats hashing each of the many fittings).
+        std::vector<std::pair<const KelGLBody*, KelGLAssembly*>> holders;
         for (KelGLAssembly* a : doc_.assemblies)
-            for (const KelGLMember* m : a->Members()) {
-                auto& list = holders[m];
-                if (list.empty() || list.back() != a)
-                    list.push_back(a);
-            }
+            for (const KelGLMember* m : a->Members())
+                holders.emplace_back(m, a);
+        const std::less<const KelGLBody*> before;
+        std::stable_sort(holders.begin(), holders.end(),
+                         [&](const auto& x, const auto& y) { return before(x.first, y.first); });
+        holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
         for (KelGLBody* b : doc_.bodies) {
             KelGLMember* member = nullptr;
             if (b->IsCleat()) {
@@ -503,10 +562,12 @@ private:
             }
             if (!member)
                 continue;
-            const auto it = holders.find(member);
-            if (it != holders.end())
-                for (KelGLAssembly* a : it->second)
-                    a->AddFitting(b);
+            const KelGLBody* key = member;
+            auto it = std::lower_bound(
+                holders.begin(), holders.end(), key,
+                [&](const auto& x, const KelGLBody* m) { return before(x.first, m); });
+            for (; it != holders.end() && it->first == key; ++it)
+                it->second->AddFitting(b);
         }
     }
 
@@ -519,8 +580,8 @@ private:
     static constexpr std::int64_t kDenseMembers = std::int64_t{1} << 20;
     std::vector<KelGLMember*> denseMembers_;
     std::unordered_map<std::int64_t, KelGLMember*> members_;
-    // Shared marks by kind: members, plates, cleats. The keys are the marks' own texts.
-    std::unordered_map<std::string_view, KelGLMark*> marks_[3];
+    // Shared marks by kind: members, plates, cleats.
+    MarkTable marks_[3];
     std::vector<KelGLBolt*> bolts_;
     // Kept for every body, so that their lists keep their room.
     MrvGeometryReader geometry_;
