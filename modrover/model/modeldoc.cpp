@@ -72,19 +72,26 @@ void KelModelDoc::BuildAttributeIndex() {
     std::size_t i = 0;
     // Kept across members, so that their texts are copied into room already there.
     std::string name, value;
+    // The list of the attribute at each position on the member before: members mostly carry
+    // the same attributes in the same order, so that the search of every list is rarely needed.
+    std::vector<KelAttribList*> recent;
     for (; i < bodies.size() && bodies[i]->IsMember(); ++i) {
         const auto* m = static_cast<const KelGLMember*>(bodies[i]);
         const int n = m->GetAttributeCount();
+        if (static_cast<std::size_t>(n) > recent.size())
+            recent.resize(static_cast<std::size_t>(n), nullptr);
         for (int k = 0; k < n; ++k) {
             m->GetAttribute(k, name, value);
-            auto it = std::find_if(attribLists.begin(), attribLists.end(),
-                                   [&](const KelAttribList* a) { return a->Name() == name; });
-            KelAttribList* list = nullptr;
-            if (it == attribLists.end()) {
-                list = new KelAttribList(name);
-                attribLists.push_back(list);
-            } else {
-                list = *it;
+            KelAttribList*& list = recent[static_cast<std::size_t>(k)];
+            if (list == nullptr || list->Name() != name) {
+                auto it = std::find_if(attribLists.begin(), attribLists.end(),
+                                       [&](const KelAttribList* a) { return a->Name() == name; });
+                if (it == attribLists.end()) {
+                    list = new KelAttribList(name);
+                    attribLists.push_back(list);
+                } else {
+                    list = *it;
+                }
             }
             list->AddValue(value);
         }

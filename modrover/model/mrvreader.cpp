@@ -294,6 +294,8 @@ private:
             c->joint = joint;
             c->member = MemberAt(std::llabs(static_cast<long long>(ref)));
             c->shop = ref < 0;
+            if (c->shop)
+                Fitting(c, c->member);
             c->SetSolid(MarkSolid(2, mark, stocksize, grade));
             body = c;
             break;
@@ -310,6 +312,8 @@ private:
             p->joint = joint;
             p->member = MemberAt(std::llabs(static_cast<long long>(ref)));
             p->shop = ref < 0;
+            if (p->shop)
+                Fitting(p, p->member);
             p->length = length;
             p->SetSolid(MarkSolid(1, mark, stocksize, grade));
             body = p;
@@ -350,6 +354,7 @@ private:
             doc_.bodies.push_back(w);
             w->joint = joint;
             w->member = member;
+            Fitting(w, member);
             w->specification = std::move(spec);
             w->size = size;
             auto* solid = new KelGLSolid;
@@ -532,6 +537,13 @@ private:
         return ColourFromFloats(r, g, b);
     }
 
+    // A body that travels with its member's assemblies, noted as read so that joining them need
+    // not visit every body again.
+    void Fitting(KelGLBody* body, KelGLMember* member) {
+        if (member != nullptr)
+            fittings_.emplace_back(body, member);
+    }
+
     // Cleats and plates shopped to a member, and every weld, travel with the member's
     // assemblies.
     void DeriveFittings() {
@@ -547,21 +559,7 @@ private:
         std::stable_sort(holders.begin(), holders.end(),
                          [&](const auto& x, const auto& y) { return before(x.first, y.first); });
         holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
-        for (KelGLBody* b : doc_.bodies) {
-            KelGLMember* member = nullptr;
-            if (b->IsCleat()) {
-                auto* c = static_cast<KelGLCleat*>(b);
-                if (c->shop)
-                    member = c->member;
-            } else if (b->IsPlate()) {
-                auto* p = static_cast<KelGLPlate*>(b);
-                if (p->shop)
-                    member = p->member;
-            } else if (b->IsWeld()) {
-                member = static_cast<KelGLWeld*>(b)->member;
-            }
-            if (!member)
-                continue;
+        for (const auto& [b, member] : fittings_) {
             const KelGLBody* key = member;
             auto it = std::lower_bound(
                 holders.begin(), holders.end(), key,
@@ -583,6 +581,8 @@ private:
     // Shared marks by kind: members, plates, cleats.
     MarkTable marks_[3];
     std::vector<KelGLBolt*> bolts_;
+    // Shopped cleats and plates and welds with their members, in body order.
+    std::vector<std::pair<KelGLBody*, const KelGLMember*>> fittings_;
     // Kept for every body, so that their lists keep their room.
     MrvGeometryReader geometry_;
     MrvGeometryChecker checker_;
