@@ -1,8 +1,10 @@
 // The MRV reader on any bytes: never crashes, hangs or runs out of memory; a model it accepts
-// is written and read back to the same bytes.
+// is written and read back to the same bytes, and its extents are the same whether the welds'
+// solids were made from their records yet or not.
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     doc.BuildAttributeIndex();
     KelVector lo, hi;
-    doc.GetModelExtents(lo, hi);
+    const bool any = doc.GetModelExtents(lo, hi);
+    // Saving makes every solid.
     const std::string saved = doc.ModelBytes();
+    KelVector madeLo, madeHi;
+    if (doc.GetModelExtents(madeLo, madeHi) != any)
+        std::abort();
+    // Bit for bit: the records may hold any number, not-a-number too.
+    if (any &&
+        (std::memcmp(&lo, &madeLo, sizeof lo) != 0 || std::memcmp(&hi, &madeHi, sizeof hi) != 0))
+        std::abort();
     KelModelDoc back;
     if (!back.ReadModelData(saved, "saved.mrv"))
         std::abort();
