@@ -97,6 +97,11 @@ void KelGLSolid::FaceListMemory::do_deallocate(void* p, std::size_t bytes, std::
 }
 
 void KelGLSolid::SetPendingGeometry(std::shared_ptr<const char[]> owner, std::string_view records) {
+    // Nothing keeps the records: they are made now, while they are there.
+    if (owner == nullptr) {
+        MrvBuildGeometry(records, *this);
+        return;
+    }
     pendingOwner_ = std::move(owner);
     pendingRecords_ = records;
     pendingBoxKnown_ = false;

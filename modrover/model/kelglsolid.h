@@ -78,7 +78,8 @@ public:
 
     // Geometry records (vertices, edges, faces) checked by the reader, for the topology to be made
     // on first use; `owner` keeps the memory of `records` until then. The solid has no topology
-    // yet. Its box is measured from the records without making anything.
+    // yet. Its box is measured from the records without making anything. Without an owner the
+    // topology is made at once.
     void SetPendingGeometry(std::shared_ptr<const char[]> owner, std::string_view records);
     // Whether the topology is still to be made from the records.
     bool HasPendingGeometry() const { return pendingOwner_ != nullptr; }

@@ -258,6 +258,14 @@ TEST(LazyWeld, RecordsOutliveTheBytesRead) {
     EXPECT_EQ(doc.ReadModelData("too short", "bad.mrv"), 0);
     ASSERT_TRUE(doc.bodies[1]->Solid()->HasPendingGeometry());
     EXPECT_EQ(Geometry(*doc.bodies[1]->Solid()), Geometry(*doc.bodies[0]->Solid()));
+
+    // Records nothing keeps are made at once.
+    MrvFile f;
+    PrismGeometry(f);
+    KelGLSolid solid;
+    solid.SetPendingGeometry(nullptr, std::string_view(f.Bytes()).substr(14));
+    EXPECT_FALSE(solid.HasPendingGeometry());
+    EXPECT_EQ(Geometry(solid), Geometry(*doc.bodies[0]->Solid()));
 }
 
 // Extents and picks of a model read from its file, welds not made, are those of the model built in
