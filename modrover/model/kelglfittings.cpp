@@ -99,6 +99,20 @@ bool KelGLBoltGroup::Pick(const KelVector& origin, const KelVector& direction, i
         return false;
     const KelVector o = Origin(), x = AxisX(), y = AxisY(), z = AxisZ();
     const KelVector lq = Vec(Dot(direction, x), Dot(direction, y), Dot(direction, z));
+    // A group may hold thousands of bolts: a bolt whose bounding sphere the ray passes by (with
+    // the slack of the group's own test and the pick tolerance) is not tested face by face.
+    KelVector boxLo, boxHi;
+    solid_->GetBox(boxLo, boxHi);
+    const KelVector boltCentre = Scale(0.5, Add(boxLo, boxHi));
+    const double reach = Length(Sub(boxHi, boxLo)) / 2.0 + 1.0 + std::fabs(tolerance);
+    const double qq = Dot(lq, lq);
+    auto passesBy = [&](const KelVector& lo) {
+        if (!(qq > 0.0))
+            return false;
+        const KelVector v = Sub(boltCentre, lo);
+        const double c = Dot(v, lq);
+        return Dot(v, v) - c * c / qq > reach * reach;
+    };
     bool found = false;
     double best = std::numeric_limits<double>::infinity();
     KelVector bestHit, bestOrigin;
@@ -109,6 +123,8 @@ bool KelGLBoltGroup::Pick(const KelVector& origin, const KelVector& direction, i
                                             Scale(j * static_cast<double>(pitchY), y)));
             const KelVector d = Sub(origin, bo);
             const KelVector lo = Vec(Dot(d, x), Dot(d, y), Dot(d, z));
+            if (passesBy(lo))
+                continue;
             KelVector h;
             KelGLEntity* picked = nullptr;
             if (!solid_->Pick(lo, lq, pickType, tolerance, displayMode_, h, picked))

@@ -129,6 +129,39 @@ TEST(Bodies, BoltGroupCoversEveryBoltAndPicksTheNearestOne) {
     EXPECT_FALSE(g->Pick({1201, 62, 500}, {0, 0, -1}, 0, 1.0, hit, entity));
 }
 
+// Bolts the ray passes by are skipped without testing their faces: among 40,000 bolts the one
+// hit is still found, and a corner that only the pick tolerance reaches still counts.
+TEST(Bodies, LargeBoltGroupFindsTheBoltHitAndCornersWithinTolerance) {
+    KelModelDoc doc;
+    auto* bolt = new KelGLBolt;
+    ExtrudeProfile(*bolt, RectangleProfile(-5, -5, 5, 5), {}, 40);
+    doc.solids.push_back(bolt);
+    auto* g = Add<KelGLBoltGroup>(doc, bolt, {0, 0, 0});
+    g->numberX = 20000;
+    g->numberY = 2;
+    g->pitchX = 30;
+    g->pitchY = 30;
+    KelVector lo, hi;
+    ASSERT_TRUE(g->GetExtents(lo, hi));
+
+    KelVector hit;
+    KelGLEntity* entity = nullptr;
+    ASSERT_TRUE(g->Pick({15000 * 30 + 2, 31, 500}, {0, 0, -1}, kPickBody, 1.0, hit, entity));
+    EXPECT_NEAR(hit.x, 450002, 1e-6);
+    EXPECT_NEAR(hit.z, 40, 1e-9);
+    delete entity;
+    entity = nullptr;
+    // A vertical ray 0.5 outside the corner (5, 5, 40) of bolt (7, 0) picks that corner with a
+    // tolerance of 1 (the ray passes 0.71 from it).
+    ASSERT_TRUE(g->Pick({7 * 30 + 5.5, 5.5, 500}, {0, 0, -1}, kPickVertex, 1.0, hit, entity));
+    EXPECT_NEAR(hit.x, 215, 1e-9);
+    EXPECT_NEAR(hit.y, 5, 1e-9);
+    delete entity;
+    entity = nullptr;
+    // Half way between two bolts nothing is hit.
+    EXPECT_FALSE(g->Pick({7 * 30 + 15, 0, 500}, {0, 0, -1}, kPickVertex, 1.0, hit, entity));
+}
+
 TEST(Bodies, BoltsDropTheHolesTheirFacesReport) {
     // The same holed square as a plate's mark and as a bolt: a ray through the hole hits the top
     // face; the plate reports the hole, the bolt does not.
