@@ -203,28 +203,18 @@ void KelGLSolid::GetBox(KelVector& min, KelVector& max) const {
         max = boxMax_;
         return;
     }
-    bool first = true;
-    KelVector lo, hi;
-    auto grow = [&](const KelVector& p) {
-        if (first) {
-            lo = hi = p;
-            first = false;
-            return;
-        }
-        lo.Set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi.Set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    };
+    KelPointBox box;
     for (const KelGLFace* face : faces_)
         for (const KelGLLoop* loop : face->Loops())
             for (int i = 0; i < loop->EdgeCount(); ++i)
                 if (loop->Sense(i)) {
-                    grow(loop->Edge(i)->StartPoint());
-                    grow(loop->Edge(i)->EndPoint());
+                    box.Take(loop->Edge(i)->StartPoint());
+                    box.Take(loop->Edge(i)->EndPoint());
                 }
-    boxMin_ = lo;
-    boxMax_ = hi;
-    min = lo;
-    max = hi;
+    boxMin_ = box.min;
+    boxMax_ = box.max;
+    min = box.min;
+    max = box.max;
 }
 
 bool KelGLSolid::PickFaces(const KelVector& o, const KelVector& q, double& distance, KelVector& hit,

@@ -1,6 +1,8 @@
 #pragma once
 // Double 3D vectors, the value type of every model coordinate, direction and normal.
 
+#include <algorithm>
+
 namespace kel {
 // Pi as the geometry computes it everywhere.
 double Pi();
@@ -77,3 +79,21 @@ struct KelVector {
 
 // acos of the cosine given as a ratio, clamped to [-1, 1]; a zero or invalid denominator gives 0.
 double KelAcosClamped(double numerator, double denominator);
+
+// A box that takes in points one at a time; the first point sets both corners, and a box that
+// took none has both at the origin.
+struct KelPointBox {
+    KelVector min;
+    KelVector max;
+    bool empty = true;
+
+    void Take(const KelVector& p) {
+        if (empty) {
+            min = max = p;
+            empty = false;
+            return;
+        }
+        min.Set(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max.Set(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    }
+};

@@ -267,32 +267,21 @@ public:
         if (!forward)
             return;
         const auto& ends = lists_.edges_[k];
-        Grow(lists_.points_[ends.first]);
-        Grow(lists_.points_[ends.second]);
+        box.Take(lists_.points_[ends.first]);
+        box.Take(lists_.points_[ends.second]);
     }
 
-    KelVector min, max;
+    KelPointBox box;
 
 private:
-    void Grow(const KelVector& p) {
-        if (first_) {
-            min = max = p;
-            first_ = false;
-            return;
-        }
-        min.Set(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-        max.Set(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-    }
-
     MrvGeometryChecker& lists_;
-    bool first_ = true;
 };
 
 void MrvGeometryChecker::Measure(MrvByteReader& in, KelVector& min, KelVector& max) {
     MrvGeometryMeasure measure(*this);
     Walk(in, measure);
-    min = measure.min;
-    max = measure.max;
+    min = measure.box.min;
+    max = measure.box.max;
 }
 
 namespace {
