@@ -99,16 +99,27 @@ TEST(Bodies, AttributesReplaceByNameIgnoringCase) {
     EXPECT_THROW(m.GetAttribute(2, name, value), std::invalid_argument);
 }
 
-TEST(Bodies, BoltGroupCoversEveryBoltAndPicksTheNearestOne) {
-    KelModelDoc doc;
+namespace {
+
+// A group of 10 x 10 x 40 bolts standing on its origin, nx by ny at the given pitches.
+KelGLBoltGroup* SquareBoltGroup(KelModelDoc& doc, const KelVector& at, short nx, short ny, float px,
+                                float py) {
     auto* bolt = new KelGLBolt;
     ExtrudeProfile(*bolt, RectangleProfile(-5, -5, 5, 5), {}, 40);
     doc.solids.push_back(bolt);
-    auto* g = Add<KelGLBoltGroup>(doc, bolt, {1000, 0, 0});
-    g->numberX = 3;
-    g->numberY = 2;
-    g->pitchX = 100;
-    g->pitchY = 60;
+    auto* g = Add<KelGLBoltGroup>(doc, bolt, at);
+    g->numberX = nx;
+    g->numberY = ny;
+    g->pitchX = px;
+    g->pitchY = py;
+    return g;
+}
+
+} // namespace
+
+TEST(Bodies, BoltGroupCoversEveryBoltAndPicksTheNearestOne) {
+    KelModelDoc doc;
+    KelGLBoltGroup* g = SquareBoltGroup(doc, {1000, 0, 0}, 3, 2, 100, 60);
     KelVector lo, hi;
     EXPECT_TRUE(g->GetExtents(lo, hi));
     EXPECT_EQ(lo, KelVector(995, -5, 0));
@@ -133,14 +144,7 @@ TEST(Bodies, BoltGroupCoversEveryBoltAndPicksTheNearestOne) {
 // hit is still found, and a corner that only the pick tolerance reaches still counts.
 TEST(Bodies, LargeBoltGroupFindsTheBoltHitAndCornersWithinTolerance) {
     KelModelDoc doc;
-    auto* bolt = new KelGLBolt;
-    ExtrudeProfile(*bolt, RectangleProfile(-5, -5, 5, 5), {}, 40);
-    doc.solids.push_back(bolt);
-    auto* g = Add<KelGLBoltGroup>(doc, bolt, {0, 0, 0});
-    g->numberX = 20000;
-    g->numberY = 2;
-    g->pitchX = 30;
-    g->pitchY = 30;
+    KelGLBoltGroup* g = SquareBoltGroup(doc, {0, 0, 0}, 20000, 2, 30, 30);
     KelVector lo, hi;
     ASSERT_TRUE(g->GetExtents(lo, hi));
 
