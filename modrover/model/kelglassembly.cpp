@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "keldrawinglocator.h"
 #include "kelglmember.h"
 #include "kelpaths.h"
-#include "modeldoc.h"
 
 bool KelGLAssembly::ContainsMember(const KelGLBody* body) const {
     return std::find(members_.begin(), members_.end(), body) != members_.end();
@@ -30,7 +30,7 @@ bool KelGLAssembly::GetExtents(KelVector& min, KelVector& max) {
     return any;
 }
 
-bool KelGLAssembly::DrawingExists(const KelModelDoc& doc, std::string& path) const {
-    path = doc.DrawingPath("ass", name_);
+bool KelGLAssembly::DrawingExists(const KelDrawingLocator& drawings, std::string& path) const {
+    path = drawings.DrawingPath("ass", name_);
     return KelCanOpen(path);
 }

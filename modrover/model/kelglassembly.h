@@ -8,7 +8,7 @@
 
 class KelGLBody;
 class KelGLMember;
-class KelModelDoc;
+class KelDrawingLocator;
 
 class KelGLAssembly {
 public:
@@ -27,7 +27,7 @@ public:
     // Union of the members' and fittings' extents over those that count.
     bool GetExtents(KelVector& min, KelVector& max);
     // The assembly drawing: whether it can be opened; `path` is the path tested.
-    bool DrawingExists(const KelModelDoc& doc, std::string& path) const;
+    bool DrawingExists(const KelDrawingLocator& drawings, std::string& path) const;
 
 private:
     std::string name_;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "keldrawinglocator.h"
 #include "kelglmark.h"
 #include "kelpaths.h"
 #include "kelvecops.h"
-#include "modeldoc.h"
 
 using namespace kelvec;
 
@@ -54,13 +54,13 @@ std::string KelGLCleat::GetGrade() const {
     return KelGradeText(*this);
 }
 
-bool KelGLPlate::FittingDrawingExists(const KelModelDoc& doc, std::string& path) const {
-    path = doc.DrawingPath("fit", GetMark());
+bool KelGLPlate::FittingDrawingExists(const KelDrawingLocator& drawings, std::string& path) const {
+    path = drawings.DrawingPath("fit", GetMark());
     return KelCanOpen(path);
 }
 
-bool KelGLCleat::FittingDrawingExists(const KelModelDoc& doc, std::string& path) const {
-    path = doc.DrawingPath("fit", GetMark());
+bool KelGLCleat::FittingDrawingExists(const KelDrawingLocator& drawings, std::string& path) const {
+    path = drawings.DrawingPath("fit", GetMark());
     return KelCanOpen(path);
 }
 

@@ -6,7 +6,7 @@
 #include "kelglbody.h"
 
 class KelGLMember;
-class KelModelDoc;
+class KelDrawingLocator;
 
 class KelGLPlate : public KelGLBody {
 public:
@@ -16,7 +16,7 @@ public:
     std::string GetStocksize() const;
     std::string GetGrade() const;
     // The fitting drawing: whether it can be opened; `path` is the path tested.
-    bool FittingDrawingExists(const KelModelDoc& doc, std::string& path) const;
+    bool FittingDrawingExists(const KelDrawingLocator& drawings, std::string& path) const;
 
     int joint = 0;
     float length = 0.0f;
@@ -32,7 +32,7 @@ public:
     std::string GetMark() const;
     std::string GetStocksize() const;
     std::string GetGrade() const;
-    bool FittingDrawingExists(const KelModelDoc& doc, std::string& path) const;
+    bool FittingDrawingExists(const KelDrawingLocator& drawings, std::string& path) const;
 
     int joint = 0;
     KelGLMember* member = nullptr;

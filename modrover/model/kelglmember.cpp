@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "keldrawinglocator.h"
 #include "kelglfittings.h"
 #include "kelglmark.h"
+#include "kelmodelcontents.h"
 #include "kelpaths.h"
-#include "modeldoc.h"
 
 namespace {
 
@@ -65,10 +66,11 @@ void KelGLMember::AddAttribute(std::string_view name, std::string_view value) {
     attributes_.emplace_back(name, value);
 }
 
-void KelGLMember::CollectShopFittings(const KelModelDoc& doc, std::vector<KelGLBody*>& out) const {
-    const auto& bodies = doc.bodies;
+void KelGLMember::CollectShopFittings(const KelModelContents& model,
+                                      std::vector<KelGLBody*>& out) const {
+    const auto& bodies = model.bodies;
     const std::size_t first =
-        doc.firstFittingIndex < 0 ? 0 : static_cast<std::size_t>(doc.firstFittingIndex);
+        model.firstFittingIndex < 0 ? 0 : static_cast<std::size_t>(model.firstFittingIndex);
     for (std::size_t i = first; i < bodies.size(); ++i) {
         KelGLBody* b = bodies[i];
         if (b->IsCleat()) {
@@ -86,13 +88,14 @@ void KelGLMember::CollectShopFittings(const KelModelDoc& doc, std::vector<KelGLB
     }
 }
 
-bool KelGLMember::FabricationDrawingExists(const KelModelDoc& doc, std::string& path) const {
-    path = doc.DrawingPath("fab", GetMark());
+bool KelGLMember::FabricationDrawingExists(const KelDrawingLocator& drawings,
+                                           std::string& path) const {
+    path = drawings.DrawingPath("fab", GetMark());
     return KelCanOpen(path);
 }
 
-bool KelGLMember::ShaftDrawingExists(const KelModelDoc& doc, std::string& path) const {
-    path = doc.DrawingPath("shf", doc.shaftPrefix + GetMark());
+bool KelGLMember::ShaftDrawingExists(const KelDrawingLocator& drawings, std::string& path) const {
+    path = drawings.DrawingPath("shf", drawings.ShaftPrefix() + GetMark());
     return KelCanOpen(path);
 }
 

@@ -8,7 +8,8 @@
 
 #include "kelglbody.h"
 
-class KelModelDoc;
+class KelDrawingLocator;
+class KelModelContents;
 
 class KelGLMember : public KelGLBody {
 public:
@@ -25,9 +26,10 @@ public:
     virtual int GetAttributeCount() const { return static_cast<int>(attributes_.size()); }
     // Throws std::invalid_argument for an index outside the attributes.
     virtual void GetAttribute(int index, std::string& name, std::string& value) const;
-    // Cleats and plates shopped to this member and welds on it, in body order from the document's
+    // Cleats and plates shopped to this member and welds on it, in body order from the model's
     // first fitting index.
-    virtual void CollectShopFittings(const KelModelDoc& doc, std::vector<KelGLBody*>& out) const;
+    virtual void CollectShopFittings(const KelModelContents& model,
+                                     std::vector<KelGLBody*>& out) const;
 
     // Replaces the value of an attribute with the same name (letter case ignored), else appends.
     void AddAttribute(std::string_view name, std::string_view value);
@@ -36,8 +38,8 @@ public:
 
     // Fabrication and shaft drawings: each returns whether the drawing can be opened and sets
     // `path` to the path tested.
-    bool FabricationDrawingExists(const KelModelDoc& doc, std::string& path) const;
-    bool ShaftDrawingExists(const KelModelDoc& doc, std::string& path) const;
+    bool FabricationDrawingExists(const KelDrawingLocator& drawings, std::string& path) const;
+    bool ShaftDrawingExists(const KelDrawingLocator& drawings, std::string& path) const;
 
 protected:
     // Whether the fitting's member is one this member stands for.

@@ -5,7 +5,6 @@
 
 #include "keltessellator.h"
 #include "mrvbytes.h"
-#include "mrvgeometry.h"
 #include "primitivesink.h"
 
 namespace {
@@ -96,26 +95,24 @@ void KelGLSolid::FaceListMemory::do_deallocate(void* p, std::size_t bytes, std::
     std::pmr::new_delete_resource()->deallocate(p, bytes, alignment);
 }
 
-void KelGLSolid::SetPendingGeometry(std::shared_ptr<const char[]> owner, std::string_view records) {
-    // Nothing keeps the records: they are made now, while they are there.
-    if (owner == nullptr) {
-        MrvBuildGeometry(records, *this);
+void KelGLSolid::SetPendingGeometry(std::shared_ptr<const KelGeometrySource> source,
+                                    std::string_view records) {
+    if (source == nullptr)
         return;
-    }
-    pendingOwner_ = std::move(owner);
+    pendingSource_ = std::move(source);
     pendingRecords_ = records;
     pendingBoxKnown_ = false;
 }
 
 void KelGLSolid::MakePendingNow() const {
     // Forgotten first, so that the making below, which adds faces, does not come back here.
-    const std::shared_ptr<const char[]> owner = std::move(pendingOwner_);
-    pendingOwner_ = nullptr;
+    const std::shared_ptr<const KelGeometrySource> source = std::move(pendingSource_);
+    pendingSource_ = nullptr;
     const std::string_view records = pendingRecords_;
     pendingRecords_ = {};
     pendingBoxKnown_ = false;
     // The solid was made as a non-const object; only its topology is added.
-    MrvBuildGeometry(records, const_cast<KelGLSolid&>(*this));
+    source->Build(records, const_cast<KelGLSolid&>(*this));
 }
 
 KelArena& KelGLSolid::Arena(std::size_t bytes) {
@@ -191,7 +188,7 @@ void KelGLSolid::GetBox(KelVector& min, KelVector& max) const {
     // Records not made yet are measured once, the same as the topology they make.
     if (HasPendingGeometry()) {
         if (!pendingBoxKnown_) {
-            MrvMeasureGeometry(pendingRecords_, boxMin_, boxMax_);
+            pendingSource_->Measure(pendingRecords_, boxMin_, boxMax_);
             pendingBoxKnown_ = true;
         }
         min = boxMin_;

@@ -15,6 +15,7 @@
 
 #include "kelarena.h"
 #include "kelgeometryindex.h"
+#include "kelgeometrysource.h"
 #include "kelglconeface.h"
 
 class KelPrimitiveSink;
@@ -77,12 +78,13 @@ public:
     }
 
     // Geometry records (vertices, edges, faces) checked by the reader, for the topology to be made
-    // on first use; `owner` keeps the memory of `records` until then. The solid has no topology
-    // yet. Its box is measured from the records without making anything. Without an owner the
-    // topology is made at once.
-    void SetPendingGeometry(std::shared_ptr<const char[]> owner, std::string_view records);
+    // from them by `source` on first use; the source keeps the memory of `records` until then.
+    // The solid has no topology yet. Its box is measured from the records without making
+    // anything. A null source hands nothing.
+    void SetPendingGeometry(std::shared_ptr<const KelGeometrySource> source,
+                            std::string_view records);
     // Whether the topology is still to be made from the records.
-    bool HasPendingGeometry() const { return pendingOwner_ != nullptr; }
+    bool HasPendingGeometry() const { return pendingSource_ != nullptr; }
 
     virtual bool IsMark() const { return false; }
     virtual bool IsBolt() const { return false; }
@@ -124,7 +126,7 @@ private:
     // Makes the topology from the pending records, if any. A query of a const solid may do it:
     // the solid is the same, only made. The programs are single-threaded.
     void MakePending() const {
-        if (pendingOwner_ != nullptr)
+        if (pendingSource_ != nullptr)
             MakePendingNow();
     }
     void MakePendingNow() const;
@@ -154,8 +156,8 @@ private:
     std::pmr::vector<KelGLFace*> faces_{&faceMemory_};
     std::vector<KelGLVertex*> keptVertices_;
     std::vector<KelGLEdge*> keptEdges_;
-    // The records not made into topology yet, and what keeps them (null once made).
-    mutable std::shared_ptr<const char[]> pendingOwner_;
+    // The records not made into topology yet, and what makes and keeps them (null once made).
+    mutable std::shared_ptr<const KelGeometrySource> pendingSource_;
     mutable std::string_view pendingRecords_;
     // Whether the box holds the pending records' box.
     mutable bool pendingBoxKnown_ = false;

@@ -7,24 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "keldrawinglocator.h"
+#include "kelmodelcontents.h"
 #include "kelvector.h"
 
-class KelAttribList;
-class KelGLAssembly;
-class KelGLBody;
-class KelGLClash;
-class KelGLCurve;
-class KelGLGrid;
-class KelGLSolid;
-class KelViewParams;
-
-class KelModelDoc {
+class KelModelDoc : public KelModelContents, public KelDrawingLocator {
 public:
-    // The newest format version; files are always written in it.
-    static constexpr int kVersion = 4;
-
     KelModelDoc() = default;
-    ~KelModelDoc();
+    ~KelModelDoc() override = default;
     KelModelDoc(const KelModelDoc&) = delete;
     KelModelDoc& operator=(const KelModelDoc&) = delete;
 
@@ -48,9 +38,6 @@ public:
     std::string ModelBytes(int version) const;
     // Attribute lists from the members' attributes and the first fitting index.
     void BuildAttributeIndex();
-    // Deletes everything the document owns. The application frees the solids' display lists
-    // (1 to twice the number of solids) first.
-    void DeleteContents();
 
     // Queries.
     // Box of every body that counts; false when none does.
@@ -69,39 +56,18 @@ public:
 
     // The path of a drawing of the model: drawing folder + "\" + kind + "\" + name + ".kdw",
     // resolved against the document's folder.
-    std::string DrawingPath(const std::string& kind, const std::string& name) const;
+    std::string DrawingPath(const std::string& kind, const std::string& name) const override;
+    const std::string& ShaftPrefix() const override { return shaftPrefix; }
 
     // The document's file (UTF-8); its folder anchors a relative drawing folder.
     std::string path;
-    // The version of the file as read (1 to 4).
-    int version = kVersion;
-
-    std::vector<KelGLBody*> bodies;
-    std::vector<KelGLCurve*> curves;
-    std::vector<KelGLAssembly*> assemblies;
-    std::vector<KelGLSolid*> solids;
-    std::vector<KelAttribList*> attribLists;
-    KelGLGrid* grid = nullptr;
-    std::vector<KelGLClash*> clashes;
-    // The stored views: read from the file, written back on saving. The application brings them
-    // up to date from its views before it saves.
-    std::vector<KelViewParams*> viewRecords;
-    bool imperial = false;
-    double inchFraction = 0.0;
-    std::string drawingFolder;
-    std::string shaftPrefix;
-    int firstFittingIndex = -1;
-    double groundElevation = 0.0;
 
 private:
     // The same where `owner` keeps `data` alive: welds' solids are made from it when first used.
     int ReadModelData(std::string_view data, std::shared_ptr<const char[]> owner,
                       const std::string& name);
-    void SwapContents(KelModelDoc& other);
 };
 
-// The mark text that is never shared between bodies.
-inline constexpr const char* kDummyMark = "Dummy";
 // The message for a file of a later format version.
 inline constexpr const char* kLaterVersionMessage =
     "Error: file is for a later version of Modrover. Please update software";

@@ -337,3 +337,12 @@ void MrvBuildGeometry(std::string_view records, KelGLSolid& solid) {
         // Not met: the records were checked at load. What was made before stays.
     }
 }
+
+void MrvDeferGeometry(KelGLSolid& solid, std::shared_ptr<const MrvRecordSource> source,
+                      std::string_view records) {
+    if (source == nullptr) {
+        MrvBuildGeometry(records, solid);
+        return;
+    }
+    solid.SetPendingGeometry(std::move(source), records);
+}

@@ -5,10 +5,12 @@
 // box the solid will have; a solid can then be made from the same bytes when it is first used.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "kelgeometrysource.h"
 #include "kelvector.h"
 
 class KelGLEdge;
@@ -63,3 +65,23 @@ private:
 void MrvBuildGeometry(std::string_view records, KelGLSolid& solid);
 // The box of records checked before, as Measure gives it.
 void MrvMeasureGeometry(std::string_view records, KelVector& min, KelVector& max);
+
+// The records of one file's bodies, made into solids when first used: keeps the file's bytes.
+class MrvRecordSource final : public KelGeometrySource {
+public:
+    explicit MrvRecordSource(std::shared_ptr<const char[]> owner) : owner_(std::move(owner)) {}
+    void Build(std::string_view records, KelGLSolid& solid) const override {
+        MrvBuildGeometry(records, solid);
+    }
+    void Measure(std::string_view records, KelVector& min, KelVector& max) const override {
+        MrvMeasureGeometry(records, min, max);
+    }
+
+private:
+    std::shared_ptr<const char[]> owner_;
+};
+
+// Hands the solid records checked before, to be made by `source` when first used. Without a
+// source nothing keeps the records: they are made now, while they are there.
+void MrvDeferGeometry(KelGLSolid& solid, std::shared_ptr<const MrvRecordSource> source,
+                      std::string_view records);

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
 
-#include "kelattriblist.h"
 #include "kelglarcedge.h"
 #include "kelglassembly.h"
 #include "kelglclash.h"
@@ -19,11 +16,10 @@
 #include "kelglgrid.h"
 #include "kelglmark.h"
 #include "kelglmember.h"
-#include "kelpaths.h"
+#include "kelmodelcontents.h"
 #include "kelviewparams.h"
-#include "modeldoc.h"
-#include "modelmessages.h"
 #include "mrvbytes.h"
+#include "mrvfile.h"
 #include "mrvgeometry.h"
 
 namespace {
@@ -128,16 +124,19 @@ std::uint32_t ColourFromFloats(float r, float g, float b) {
 class MrvParser {
 public:
     // `owner` keeps `data` for the welds' solids made after loading.
-    MrvParser(std::string_view data, std::shared_ptr<const char[]> owner, KelModelDoc& doc)
-        : data_(data), owner_(std::move(owner)), in_(data), doc_(doc) {}
+    MrvParser(std::string_view data, std::shared_ptr<const char[]> owner, KelModelContents& doc)
+        : data_(data), in_(data), doc_(doc) {
+        if (owner != nullptr)
+            source_ = std::make_shared<const MrvRecordSource>(std::move(owner));
+    }
 
     void Parse() {
         if (in_.Remaining() < 14)
             throw MrvFormatError("the file is too short to be a model file", 0);
         const std::int32_t v = in_.Int32();
         version_ = v <= 1 ? 1 : v;
-        if (version_ > KelModelDoc::kVersion)
-            throw LaterVersion();
+        if (version_ > KelModelContents::kVersion)
+            throw MrvLaterVersion();
         doc_.version = version_;
         doc_.imperial = in_.Int16() != 0;
         doc_.inchFraction = in_.Double();
@@ -148,8 +147,6 @@ public:
         }
         DeriveFittings();
     }
-
-    struct LaterVersion {};
 
 private:
     void Records() {
@@ -445,7 +442,7 @@ private:
             MrvBuildGeometry(data_.substr(start), solid);
             throw;
         }
-        solid.SetPendingGeometry(owner_, data_.substr(start, in_.Offset() - start));
+        MrvDeferGeometry(solid, source_, data_.substr(start, in_.Offset() - start));
     }
 
     void Grid() {
@@ -570,9 +567,10 @@ private:
     }
 
     std::string_view data_;
-    std::shared_ptr<const char[]> owner_;
+    // Keeps the data for the welds' solids made after loading; null when nothing keeps it.
+    std::shared_ptr<const MrvRecordSource> source_;
     MrvByteReader in_;
-    KelModelDoc& doc_;
+    KelModelContents& doc_;
     int version_ = 1;
     // Members by number: the usual small numbers by position, any others hashed.
     static constexpr std::int64_t kDenseMembers = std::int64_t{1} << 20;
@@ -590,65 +588,7 @@ private:
 
 } // namespace
 
-int KelModelDoc::ReadModelData(std::string_view data, const std::string& name) {
-    // The welds' solids are made from the data after loading, so the document keeps a copy.
-    std::shared_ptr<char[]> copy;
-    if (!data.empty()) {
-        copy = std::make_shared_for_overwrite<char[]>(data.size());
-        std::memcpy(copy.get(), data.data(), data.size());
-    }
-    const std::string_view kept(copy.get(), data.size());
-    return ReadModelData(kept, std::move(copy), name);
-}
-
-int KelModelDoc::ReadModelData(std::string_view data, std::shared_ptr<const char[]> owner,
-                               const std::string& name) {
-    KelModelDoc fresh;
-    fresh.path = path;
-    try {
-        MrvParser(data, std::move(owner), fresh).Parse();
-    } catch (const MrvParser::LaterVersion&) {
-        ModelMessages().Message(kLaterVersionMessage);
-        return 0;
-    } catch (const MrvFormatError& e) {
-        ModelMessages().Message("The model file \"" + name + "\" cannot be read: " + e.what() +
-                                " at byte " + std::to_string(e.Offset()) + ".");
-        return 0;
-    } catch (const std::bad_alloc&) {
-        ModelMessages().Message("The model file \"" + name +
-                                "\" cannot be read: not enough memory.");
-        return 0;
-    }
-    SwapContents(fresh);
-    return 1;
-}
-
-int KelModelDoc::ReadModelFile(const std::string& file) {
-    std::error_code ec;
-    const std::filesystem::path native = KelPath(file);
-    if (!std::filesystem::is_regular_file(native, ec)) {
-        ModelMessages().Message("Cannot open the file \"" + file + "\".");
-        return 0;
-    }
-    std::ifstream in(native, std::ios::binary);
-    // The bytes are read straight into a buffer that is not filled with zeros first, and kept
-    // while welds' solids not made yet refer to it.
-    std::shared_ptr<char[]> data;
-    std::size_t length = 0;
-    if (in) {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (size > 0) {
-            data = std::make_shared_for_overwrite<char[]>(static_cast<std::size_t>(size));
-            in.read(data.get(), size);
-            length = static_cast<std::size_t>(in.gcount());
-        }
-    }
-    if (!in && !in.eof()) {
-        ModelMessages().Message("Cannot open the file \"" + file + "\".");
-        return 0;
-    }
-    const std::string_view bytes(data.get(), length);
-    return ReadModelData(bytes, std::move(data), file);
+void MrvReadModel(std::string_view data, std::shared_ptr<const char[]> owner,
+                  KelModelContents& model) {
+    MrvParser(data, std::move(owner), model).Parse();
 }

@@ -1,9 +1,5 @@
-// Writing of the document as an MRV file of the newest version.
+// The bytes of an MRV file written for a model.
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <unordered_set>
 
 #include "kelglassembly.h"
@@ -13,11 +9,10 @@
 #include "kelglmark.h"
 #include "kelglmember.h"
 #include "kelglsolid.h"
-#include "kelpaths.h"
+#include "kelmodelcontents.h"
 #include "kelviewparams.h"
-#include "modeldoc.h"
-#include "modelmessages.h"
 #include "mrvbytes.h"
+#include "mrvfile.h"
 
 namespace {
 
@@ -206,95 +201,58 @@ void WriteMemberList(MrvByteWriter& out, const std::vector<KelGLMember*>& member
 
 } // namespace
 
-std::string KelModelDoc::ModelBytes() const {
-    return ModelBytes(kVersion);
-}
-
-std::string KelModelDoc::ModelBytes(int version) const {
+std::string MrvModelBytes(const KelModelContents& model, int version) {
     MrvByteWriter out;
     out.Int32(version);
-    out.Int16(imperial ? 1 : 0);
-    out.Double(inchFraction);
+    out.Int16(model.imperial ? 1 : 0);
+    out.Double(model.inchFraction);
 
     // Each solid's geometry goes with the first body that uses it.
     std::unordered_set<const KelGLSolid*> written;
-    written.reserve(solids.size());
-    for (const KelGLBody* b : bodies)
+    written.reserve(model.solids.size());
+    for (const KelGLBody* b : model.bodies)
         WriteBody(out, *b, written, version);
-    if (grid) {
+    if (model.grid) {
         out.Tag('G');
-        out.Byte(grid->visible ? 1 : 0);
-        out.Float(grid->colour[0]);
-        out.Float(grid->colour[1]);
-        out.Float(grid->colour[2]);
-        for (std::size_t i = 0; i < grid->LineCount(); ++i) {
+        out.Byte(model.grid->visible ? 1 : 0);
+        out.Float(model.grid->colour[0]);
+        out.Float(model.grid->colour[1]);
+        out.Float(model.grid->colour[2]);
+        for (std::size_t i = 0; i < model.grid->LineCount(); ++i) {
             out.Tag('g');
-            out.String(grid->labels[i]);
-            WriteFloats(out, grid->starts[i]);
-            WriteFloats(out, grid->ends[i]);
+            out.String(model.grid->labels[i]);
+            WriteFloats(out, model.grid->starts[i]);
+            WriteFloats(out, model.grid->ends[i]);
         }
     }
-    for (const KelViewParams* v : viewRecords)
+    for (const KelViewParams* v : model.viewRecords)
         WriteView(out, *v, version);
     out.Tag('d');
-    out.String(drawingFolder);
+    out.String(model.drawingFolder);
     if (version >= 3)
-        out.String(shaftPrefix);
+        out.String(model.shaftPrefix);
     // The clash list never directly follows a body record, where its letter would be taken for
     // a cone face.
-    if (!clashes.empty()) {
+    if (!model.clashes.empty()) {
         out.Tag('C');
-        out.Int32(static_cast<std::int32_t>(clashes.size()));
-        for (const KelGLClash* c : clashes) {
+        out.Int32(static_cast<std::int32_t>(model.clashes.size()));
+        for (const KelGLClash* c : model.clashes) {
             out.String(c->label);
             WriteFloats(out, c->position);
         }
     }
     out.Tag('P');
-    out.Double(groundElevation);
-    for (const KelGLCurve* c : curves) {
+    out.Double(model.groundElevation);
+    for (const KelGLCurve* c : model.curves) {
         out.Tag('c');
         out.String(c->Name());
         WriteMemberList(out, c->Segments());
     }
-    for (const KelGLAssembly* a : assemblies) {
+    for (const KelGLAssembly* a : model.assemblies) {
         out.Tag('a');
         out.String(a->Name());
         WriteMemberList(out, a->Members());
     }
     out.Tag('F');
     return std::move(out.Bytes());
-}
-
-int KelModelDoc::WriteModelFile(const std::string& file) const {
-    namespace fs = std::filesystem;
-    const std::string bytes = ModelBytes();
-    std::random_device rd;
-    const fs::path target = KelPath(file);
-    const fs::path temp = KelPath(file + "." + std::to_string(rd() % 1000000u) + ".tmp");
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    std::error_code ec;
-    if (ok) {
-        // The new file keeps the permissions of the one it replaces.
-        std::error_code statusError;
-        const fs::file_status old = fs::status(target, statusError);
-        if (!statusError && fs::exists(old))
-            fs::permissions(temp, old.permissions(), statusError);
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-        ModelMessages().Message("Cannot write the file \"" + file + "\".");
-        return 0;
-    }
-    return 1;
 }

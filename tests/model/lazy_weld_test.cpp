@@ -13,6 +13,7 @@
 #include "modelpick.h"
 #include "mrvbytes.h"
 #include "mrvfixture.h"
+#include "mrvgeometry.h"
 #include "samplebuild.h"
 
 namespace {
@@ -263,7 +264,7 @@ TEST(LazyWeld, RecordsOutliveTheBytesRead) {
     MrvFile f;
     PrismGeometry(f);
     KelGLSolid solid;
-    solid.SetPendingGeometry(nullptr, std::string_view(f.Bytes()).substr(14));
+    MrvDeferGeometry(solid, nullptr, std::string_view(f.Bytes()).substr(14));
     EXPECT_FALSE(solid.HasPendingGeometry());
     EXPECT_EQ(Geometry(solid), Geometry(*doc.bodies[0]->Solid()));
 }
