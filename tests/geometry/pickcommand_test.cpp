@@ -12,7 +12,7 @@
 #include "kelglmark.h"
 #include "kelglmember.h"
 #include "modeldoc.h"
-#include "pick_command.h"
+#include "modrovercli.h"
 #include "samplebuild.h"
 #include "solids.h"
 

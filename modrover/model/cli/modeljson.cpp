@@ -1,4 +1,4 @@
-#include "info_command.h"
+#include "modeljson.h"
 
 #include <algorithm>
 

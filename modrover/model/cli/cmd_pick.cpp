@@ -1,5 +1,3 @@
-#include "pick_command.h"
-
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -15,26 +13,11 @@
 #include "modeldoc.h"
 #include "modelmessages.h"
 #include "modelpick.h"
+#include "modrovercli.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
-
-int Usage() {
-    std::cerr << "usage: modrover-cli pick FILE --origin X,Y,Z --dir X,Y,Z [--type 0..4] "
-                 "[--tolerance T] [--far F]\n";
-    return 2;
-}
-
-class CollectedMessages : public KelMessages {
-public:
-    void Message(const std::string& text) override {
-        if (!all.empty())
-            all += "\n";
-        all += text;
-    }
-    std::string all;
-};
 
 bool ParseNumber(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
@@ -125,7 +108,7 @@ json PickedElementJson(const KelGLEntity* element) {
 
 int RunPickCommand(const std::vector<std::string>& args) {
     if (args.empty() || args[0].empty() || args[0][0] == '-')
-        return Usage();
+        return CliUsage();
     const std::string& file = args[0];
     KelVector origin, dir;
     bool haveOrigin = false, haveDir = false;
@@ -133,38 +116,38 @@ int RunPickCommand(const std::vector<std::string>& args) {
     double tolerance = -1, far = 1e200;
     for (std::size_t i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
-            return Usage();
+            return CliUsage();
         const std::string& opt = args[i];
         const std::string& value = args[i + 1];
         double number = 0;
         if (opt == "--origin") {
             if (!ParseVector(value, origin))
-                return Usage();
+                return CliUsage();
             haveOrigin = true;
         } else if (opt == "--dir") {
             if (!ParseVector(value, dir) || !(dir.Length() > 0))
-                return Usage();
+                return CliUsage();
             haveDir = true;
         } else if (opt == "--type") {
             if (value.size() != 1 || value[0] < '0' || value[0] > '4')
-                return Usage();
+                return CliUsage();
             type = value[0] - '0';
         } else if (opt == "--tolerance") {
             if (!ParseNumber(value, number) || number < 0)
-                return Usage();
+                return CliUsage();
             tolerance = number;
         } else if (opt == "--far") {
             if (!ParseNumber(value, number) || number <= 0)
-                return Usage();
+                return CliUsage();
             far = number;
         } else {
-            return Usage();
+            return CliUsage();
         }
     }
     if (!haveOrigin || !haveDir)
-        return Usage();
+        return CliUsage();
 
-    CollectedMessages messages;
+    KelCollectedMessages messages;
     KelMessagesGuard guard(messages);
     KelModelDoc doc;
     if (!doc.Open(file)) {
