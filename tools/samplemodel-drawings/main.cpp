@@ -5,7 +5,8 @@
 //                            a _safe companion and an external reference to a DXF
 //   kdw/vwr/SITE.dxf         a DXF site plan (also the external reference of GA1)
 //   par/model.par, mod/, log/version.txt so the folder is recognised as a model
-// Usage: samplemodel-drawings MODEL_FOLDER
+// Usage: samplemodel-drawings MODEL_FOLDER; "--help" prints the usage and writes nothing.
+// Exit status: 0 written, 1 a file could not be written, 2 bad usage.
 #include "drawkdw.h"
 
 #include <cmath>
@@ -292,8 +293,15 @@ bool GeneralArrangement(const fs::path& model) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: samplemodel-drawings MODEL_FOLDER\n";
+    constexpr const char* kUsage = "usage: samplemodel-drawings MODEL_FOLDER\n";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    // A word starting with "-" is an option, and this program takes none.
+    if (argc != 2 || argv[1][0] == '-') {
+        std::cerr << kUsage;
         return 2;
     }
     const fs::path model = fs::absolute(argv[1]);
