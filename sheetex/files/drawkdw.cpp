@@ -98,7 +98,7 @@ bool TKDWDrawing::LoadDrawing(const std::string& path) {
 bool TKDWDrawing::ReadKdwFile(const std::string& path) {
     Reading = true;
     BaseDrawingPath.clear();
-    SetCurrentAttrs(CurrentLayer, RGBColor(255, 255, 255), 0.0, 0);
+    SetCurrentAttrs(Current.Layer, RGBColor(255, 255, 255), 0.0, 0);
 
     bool result = false;
     std::string full = FullPath(path);
@@ -364,6 +364,13 @@ void TKDWDrawing::ReadAttributes(std::string_view line) {
     SetCurrentTags(values[4], values[5], values[6]);
 }
 
+TEntityAttribs TKDWDrawing::EntityAttribs() {
+    TLayerDef* layer = Current.Layer ? Current.Layer : FirstOrDefaultLayer();
+    TEntityAttribs attribs = Current;
+    attribs.Layer = layer;
+    return attribs;
+}
+
 void TKDWDrawing::AddToTarget(TDrawObj* entity) {
     AddEntity(entity);
 }
@@ -372,31 +379,25 @@ void TKDWDrawing::ReadLine(std::string_view line) {
     double v[4];
     if (ParseNumbers(line, v, 4) != 4 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     AddToTarget(new TLine({v[0] + ReadOffset.x, v[1] + ReadOffset.y},
-                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, layer, CurrentColor,
-                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadArc(std::string_view line) {
     double v[5];
     if (ParseNumbers(line, v, 5) != 5 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
-    AddToTarget(new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], layer,
-                         CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                         CurrentTag3));
+    AddToTarget(
+        new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], EntityAttribs()));
 }
 
 void TKDWDrawing::ReadFill(std::string_view line) {
     double v[8];
     if (ParseNumbers(line, v, 8) != 8 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     const TPoint2& o = ReadOffset;
     AddToTarget(new TFill({v[0] + o.x, v[1] + o.y}, {v[2] + o.x, v[3] + o.y},
-                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, layer, CurrentColor,
-                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inBlock) {
@@ -420,9 +421,7 @@ void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inB
         return;
     if (!inBlock && std::fabs(x - RevisionPos.x) < 2.0 && std::fabs(y - RevisionPos.y) < 2.0)
         RevisionText = text;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
-    AddToTarget(new TText({x, y}, text, height, angle, layer, CurrentColor, CurrentStyle,
-                          CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    AddToTarget(new TText({x, y}, text, height, angle, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadInsert(std::string_view line) {
@@ -440,11 +439,8 @@ void TKDWDrawing::ReadInsert(std::string_view line) {
     const TBlockDef* block = FindBlock(name);
     if (!block)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     // An insert always lands in the drawing, also when it is met inside a block definition.
-    Entities.Append(new TBlockInsert(*block, {x, y}, xScale, yScale, rotation, layer, CurrentColor,
-                                     CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                                     CurrentTag3));
+    Entities.Append(new TBlockInsert(*block, {x, y}, xScale, yScale, rotation, EntityAttribs()));
     Modified = true;
 }
 

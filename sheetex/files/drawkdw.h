@@ -107,6 +107,8 @@ private:
     void ReadFill(std::string_view line);
     void ReadInsert(std::string_view line);
     TLayerDef* FirstOrDefaultLayer();
+    // The current attributes, on the first layer (made if there is none) when no layer is current.
+    TEntityAttribs EntityAttribs();
     void AddToTarget(TDrawObj* entity);
 
     void ReadLogo(const std::string& basePath);
