@@ -27,11 +27,6 @@ void TBlockInsert::UpdateBox() {
     }
 }
 
-TDrawObj* TBlockInsert::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
-                                        const TEntityAttribs&) const {
-    return nullptr;
-}
-
 void TBlockInsert::Draw(TViewPort& view) const {
     if (!DrawsBeyondBox && IsOutside(view))
         return;

@@ -144,11 +144,12 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept { EntityFree(block, size); }
     TDrawObj& operator=(const TDrawObj&) = delete;
 
-    // A copy mapped from base to destination with the insert's attributes, for a block insert;
-    // nullptr when the class gives no copy.
+    // A copy mapped from base to destination with the insert's attributes, for a block insert.
+    // Block definitions hold only lines, texts, arcs and fills: the other classes give no copy
+    // (nullptr).
     virtual TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination,
                                       double xScale, double yScale, double angle,
-                                      const TEntityAttribs& attribs) const = 0;
+                                      const TEntityAttribs& attribs) const;
     virtual void Draw(TViewPort& view) const = 0;
     virtual bool HitRect(const TViewPort& view, const TDevRect& rect) const;
     virtual bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const;
@@ -222,9 +223,6 @@ class TPolyLine : public TDrawObj {
 public:
     TPolyLine(std::vector<TPoint2> points, const TEntityAttribs& attribs);
 
-    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle,
-                              const TEntityAttribs& attribs) const override;
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -318,9 +316,6 @@ public:
     TEllipse(const TPoint2& centre, double xRadius, double yRadius, double rotation,
              const TEntityAttribs& attribs);
 
-    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle,
-                              const TEntityAttribs& attribs) const override;
     void Draw(TViewPort& view) const override;
     void Move(const TPoint2& delta) override;
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
@@ -343,9 +338,6 @@ public:
                  double rotation, const TEntityAttribs& attribs);
     ~TBlockInsert() override;
 
-    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle,
-                              const TEntityAttribs& attribs) const override;
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;

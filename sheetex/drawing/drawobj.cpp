@@ -42,6 +42,11 @@ void TakeIn(TBox& box, const TBox& other) {
 
 // ---- TDrawObj
 
+TDrawObj* TDrawObj::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
+                                    const TEntityAttribs&) const {
+    return nullptr;
+}
+
 bool TDrawObj::HitRect(const TViewPort&, const TDevRect&) const {
     return false;
 }
@@ -179,11 +184,6 @@ void TPolyLine::UpdateBox() {
         TakeIn(Box, p);
 }
 
-TDrawObj* TPolyLine::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
-                                     const TEntityAttribs&) const {
-    return nullptr;
-}
-
 void TPolyLine::Draw(TViewPort& view) const {
     if (Points.empty() || IsOutside(view))
         return;
@@ -285,11 +285,6 @@ void TEllipse::UpdateBox() {
     const double rx = std::fabs(XRadius);
     const double ry = std::fabs(YRadius);
     Box = {Centre.x - rx, Centre.y - ry, Centre.x + rx, Centre.y + ry};
-}
-
-TDrawObj* TEllipse::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
-                                    const TEntityAttribs&) const {
-    return nullptr;
 }
 
 void TEllipse::Draw(TViewPort& view) const {
