@@ -252,45 +252,58 @@ void TKDWDrawing::ReadRecord(TKdwLineReader& file, int code) {
     switch (code) {
     case 0:
         ReadLayerList(file);
-        break;
+        return;
     case 1:
         ReadLayerTable(file);
-        break;
-    case 3:
-        ReadAttributes(NeedLine(file));
-        ReadText(file, NeedLine(file), false);
-        break;
-    case 4:
-        ReadAttributes(NeedLine(file));
-        ReadLine(NeedLine(file));
-        break;
-    case 5:
-        ReadAttributes(NeedLine(file));
-        ReadArc(NeedLine(file));
-        break;
-    case 6:
-        ReadAttributes(NeedLine(file));
-        ReadFill(NeedLine(file));
-        break;
-    case 7:
-        ReadAttributes(NeedLine(file));
-        ReadInsert(NeedLine(file));
-        break;
-    case 12:
-    case 13:
-        ReadAttributes(NeedLine(file));
-        NeedLine(file);
-        break;
+        return;
     case 77:
         ReadBlockDefinition(file);
-        break;
+        return;
     default:
-        if (code >= 120 && code <= 126) {
-            HeaderRecords[static_cast<size_t>(code - 120)] = std::string(NeedLine(file));
-        } else {
-            NeedLine(file);
-        }
         break;
+    }
+    if (ReadEntityRecord(file, code, false))
+        return;
+    if (code >= 120 && code <= 126)
+        HeaderRecords[static_cast<size_t>(code - 120)] = std::string(NeedLine(file));
+    else
+        NeedLine(file);
+}
+
+bool TKDWDrawing::ReadEntityRecord(TKdwLineReader& file, int code, bool inBlock) {
+    // Codes 3 to 7: an attribute line that becomes the current attributes, then the entity's line.
+    auto entityLine = [&] {
+        ReadAttributes(NeedLine(file));
+        return NeedLine(file);
+    };
+    switch (code) {
+    case 3:
+        ReadText(file, entityLine(), inBlock);
+        return true;
+    case 4:
+        ReadLine(entityLine());
+        return true;
+    case 5:
+        ReadArc(entityLine());
+        return true;
+    case 6:
+        ReadFill(entityLine());
+        return true;
+    case 7:
+        ReadInsert(entityLine());
+        return true;
+    case 12:
+    case 13: {
+        // They create nothing; in the entity section their attribute line still sets the current
+        // attributes, inside a block definition it is skipped unread.
+        std::string_view attributes = NeedLine(file);
+        if (!inBlock)
+            ReadAttributes(attributes);
+        NeedLine(file);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -470,37 +483,10 @@ void TKDWDrawing::ReadBlockDefinition(TKdwLineReader& file) {
 
     CurrentBlock = block;
     for (int i = 0; i < count; ++i) {
+        // Layer lists, header records and nested definitions are not read here: one line each.
         int code = NeedCode(file);
-        switch (code) {
-        case 3:
-            ReadAttributes(NeedLine(file));
-            ReadText(file, NeedLine(file), true);
-            break;
-        case 4:
-            ReadAttributes(NeedLine(file));
-            ReadLine(NeedLine(file));
-            break;
-        case 5:
-            ReadAttributes(NeedLine(file));
-            ReadArc(NeedLine(file));
-            break;
-        case 6:
-            ReadAttributes(NeedLine(file));
-            ReadFill(NeedLine(file));
-            break;
-        case 7:
-            ReadAttributes(NeedLine(file));
-            ReadInsert(NeedLine(file));
-            break;
-        case 12:
-        case 13:
+        if (!ReadEntityRecord(file, code, true))
             NeedLine(file);
-            NeedLine(file);
-            break;
-        default:
-            NeedLine(file);
-            break;
-        }
     }
 }
 

@@ -97,6 +97,9 @@ private:
     THeader ReadHeader(TKdwLineReader& file);
     bool ReadEntitySection(TKdwLineReader& file, int code, bool pasteMode);
     void ReadRecord(TKdwLineReader& file, int code);
+    // An entity record (codes 3 to 7, 12 and 13) of the entity section or of a block definition;
+    // false, with nothing read, for any other code.
+    bool ReadEntityRecord(TKdwLineReader& file, int code, bool inBlock);
     void ReadBlockDefinition(TKdwLineReader& file);
     void ReadLayerList(TKdwLineReader& file);
     void ReadLayerTable(TKdwLineReader& file);
