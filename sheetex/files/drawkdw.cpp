@@ -98,7 +98,7 @@ bool TKDWDrawing::LoadDrawing(const std::string& path) {
 bool TKDWDrawing::ReadKdwFile(const std::string& path) {
     Reading = true;
     BaseDrawingPath.clear();
-    SetCurrentAttrs(CurrentLayer, RGBColor(255, 255, 255), 0.0, 0);
+    SetCurrentAttrs(Current.Layer, RGBColor(255, 255, 255), 0.0, 0);
 
     bool result = false;
     std::string full = FullPath(path);
@@ -252,45 +252,58 @@ void TKDWDrawing::ReadRecord(TKdwLineReader& file, int code) {
     switch (code) {
     case 0:
         ReadLayerList(file);
-        break;
+        return;
     case 1:
         ReadLayerTable(file);
-        break;
-    case 3:
-        ReadAttributes(NeedLine(file));
-        ReadText(file, NeedLine(file), false);
-        break;
-    case 4:
-        ReadAttributes(NeedLine(file));
-        ReadLine(NeedLine(file));
-        break;
-    case 5:
-        ReadAttributes(NeedLine(file));
-        ReadArc(NeedLine(file));
-        break;
-    case 6:
-        ReadAttributes(NeedLine(file));
-        ReadFill(NeedLine(file));
-        break;
-    case 7:
-        ReadAttributes(NeedLine(file));
-        ReadInsert(NeedLine(file));
-        break;
-    case 12:
-    case 13:
-        ReadAttributes(NeedLine(file));
-        NeedLine(file);
-        break;
+        return;
     case 77:
         ReadBlockDefinition(file);
-        break;
+        return;
     default:
-        if (code >= 120 && code <= 126) {
-            HeaderRecords[static_cast<size_t>(code - 120)] = std::string(NeedLine(file));
-        } else {
-            NeedLine(file);
-        }
         break;
+    }
+    if (ReadEntityRecord(file, code, false))
+        return;
+    if (code >= 120 && code <= 126)
+        HeaderRecords[static_cast<size_t>(code - 120)] = std::string(NeedLine(file));
+    else
+        NeedLine(file);
+}
+
+bool TKDWDrawing::ReadEntityRecord(TKdwLineReader& file, int code, bool inBlock) {
+    // Codes 3 to 7: an attribute line that becomes the current attributes, then the entity's line.
+    auto entityLine = [&] {
+        ReadAttributes(NeedLine(file));
+        return NeedLine(file);
+    };
+    switch (code) {
+    case 3:
+        ReadText(file, entityLine(), inBlock);
+        return true;
+    case 4:
+        ReadLine(entityLine());
+        return true;
+    case 5:
+        ReadArc(entityLine());
+        return true;
+    case 6:
+        ReadFill(entityLine());
+        return true;
+    case 7:
+        ReadInsert(entityLine());
+        return true;
+    case 12:
+    case 13: {
+        // They create nothing; in the entity section their attribute line still sets the current
+        // attributes, inside a block definition it is skipped unread.
+        std::string_view attributes = NeedLine(file);
+        if (!inBlock)
+            ReadAttributes(attributes);
+        NeedLine(file);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -364,6 +377,13 @@ void TKDWDrawing::ReadAttributes(std::string_view line) {
     SetCurrentTags(values[4], values[5], values[6]);
 }
 
+TEntityAttribs TKDWDrawing::EntityAttribs() {
+    TLayerDef* layer = Current.Layer ? Current.Layer : FirstOrDefaultLayer();
+    TEntityAttribs attribs = Current;
+    attribs.Layer = layer;
+    return attribs;
+}
+
 void TKDWDrawing::AddToTarget(TDrawObj* entity) {
     AddEntity(entity);
 }
@@ -372,31 +392,25 @@ void TKDWDrawing::ReadLine(std::string_view line) {
     double v[4];
     if (ParseNumbers(line, v, 4) != 4 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     AddToTarget(new TLine({v[0] + ReadOffset.x, v[1] + ReadOffset.y},
-                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, layer, CurrentColor,
-                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadArc(std::string_view line) {
     double v[5];
     if (ParseNumbers(line, v, 5) != 5 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
-    AddToTarget(new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], layer,
-                         CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                         CurrentTag3));
+    AddToTarget(
+        new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], EntityAttribs()));
 }
 
 void TKDWDrawing::ReadFill(std::string_view line) {
     double v[8];
     if (ParseNumbers(line, v, 8) != 8 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     const TPoint2& o = ReadOffset;
     AddToTarget(new TFill({v[0] + o.x, v[1] + o.y}, {v[2] + o.x, v[3] + o.y},
-                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, layer, CurrentColor,
-                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inBlock) {
@@ -420,9 +434,7 @@ void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inB
         return;
     if (!inBlock && std::fabs(x - RevisionPos.x) < 2.0 && std::fabs(y - RevisionPos.y) < 2.0)
         RevisionText = text;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
-    AddToTarget(new TText({x, y}, text, height, angle, layer, CurrentColor, CurrentStyle,
-                          CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    AddToTarget(new TText({x, y}, text, height, angle, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadInsert(std::string_view line) {
@@ -440,11 +452,8 @@ void TKDWDrawing::ReadInsert(std::string_view line) {
     const TBlockDef* block = FindBlock(name);
     if (!block)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     // An insert always lands in the drawing, also when it is met inside a block definition.
-    Entities.Append(new TBlockInsert(*block, {x, y}, xScale, yScale, rotation, layer, CurrentColor,
-                                     CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                                     CurrentTag3));
+    Entities.Append(new TBlockInsert(*block, {x, y}, xScale, yScale, rotation, EntityAttribs()));
     Modified = true;
 }
 
@@ -474,37 +483,10 @@ void TKDWDrawing::ReadBlockDefinition(TKdwLineReader& file) {
 
     CurrentBlock = block;
     for (int i = 0; i < count; ++i) {
+        // Layer lists, header records and nested definitions are not read here: one line each.
         int code = NeedCode(file);
-        switch (code) {
-        case 3:
-            ReadAttributes(NeedLine(file));
-            ReadText(file, NeedLine(file), true);
-            break;
-        case 4:
-            ReadAttributes(NeedLine(file));
-            ReadLine(NeedLine(file));
-            break;
-        case 5:
-            ReadAttributes(NeedLine(file));
-            ReadArc(NeedLine(file));
-            break;
-        case 6:
-            ReadAttributes(NeedLine(file));
-            ReadFill(NeedLine(file));
-            break;
-        case 7:
-            ReadAttributes(NeedLine(file));
-            ReadInsert(NeedLine(file));
-            break;
-        case 12:
-        case 13:
+        if (!ReadEntityRecord(file, code, true))
             NeedLine(file);
-            NeedLine(file);
-            break;
-        default:
-            NeedLine(file);
-            break;
-        }
     }
 }
 

@@ -244,8 +244,7 @@ void TKDWDrawing::AddIncompleteMark() {
     TLayerDef* layer = Layers.Count() > 0 ? Layers[0] : AddLayer(LayerPrefix + "0", 4, 0.001, 1);
     TBlockDef* block = CurrentBlock;
     CurrentBlock = nullptr;
-    SetCurrentAttrs(layer, RGBColor(255, 0, 0), 0.001, 1);
-    SetCurrentTags(0, 0, 0);
+    Current = {layer, RGBColor(255, 0, 0), 1, 0.001};
     AddText({ExtMin.x + ReadOffset.x, ExtMin.y + ReadOffset.y}, mark, height, angle);
     CurrentBlock = block;
 }

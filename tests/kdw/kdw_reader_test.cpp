@@ -206,6 +206,37 @@ TEST_F(KdwReader, BlockDefinitionsAndInserts) {
     EXPECT_EQ(drawing.EntityCount(), 2);
 }
 
+TEST_F(KdwReader, BlockDefinitionsReadOnlyEntityRecords) {
+    // Inside a definition a record 12 or 13 leaves its attribute line unread, and the codes of
+    // layer lists, header records and definitions skip one line each.
+    ASSERT_TRUE(Read(KdwFile({"1",
+                              "1",
+                              "'0',4,1,1",
+                              "77",
+                              "6,'B',0,0",
+                              "12",
+                              "0,0,0,0,0,0,0",
+                              "x",
+                              "13",
+                              "0,0,0,0,0,0,0",
+                              "y",
+                              "1",
+                              "'NOT A LAYER',1,1,1",
+                              "122",
+                              "'not a header record'",
+                              "77",
+                              "'not a definition'",
+                              "4",
+                              "1,0,0,0,0,0,0",
+                              "0,0,1,0",
+                              "-1"})));
+    EXPECT_TRUE(recorded.messages.empty());
+    ASSERT_EQ(drawing.Blocks.Count(), 1);
+    EXPECT_EQ(drawing.Blocks.First()->Entities.Count(), 1);
+    EXPECT_EQ(drawing.Layers.Count(), 1);
+    EXPECT_TRUE(drawing.HeaderRecords[2].empty());
+}
+
 struct SectionFault {
     const char* what;
     std::vector<std::string> body;
@@ -216,6 +247,7 @@ TEST_F(KdwReader, SectionFaultsEndTheSectionAndKeepWhatWasRead) {
     const std::vector<SectionFault> cases = {
         {"layer number 0", {"4", "1,0,0,0,0,0,0", "0,0,1,1", "4", "0,0,0,0,0,0,0", "0,0,1,1"}, 1},
         {"negative layer number", {"4", "-3,0,0,0,0,0,0", "0,0,1,1"}, 0},
+        {"record 12 with layer number 0", {"12", "0,0,0,0,0,0,0", "x"}, 0},
         {"bad number", {"4", "1,0,0,0,0,0,0", "0,0,1,1", "4", "1,0,0,0,0,0,0", "0,x,1,1"}, 1},
         {"bad code line", {"4", "1,0,0,0,0,0,0", "0,0,1,1", "four"}, 1},
         {"end of file before -1", {"4", "1,0,0,0,0,0,0", "0,0,1,1"}, 1},

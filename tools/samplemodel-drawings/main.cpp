@@ -51,8 +51,7 @@ void Rect(TKDWDrawing& d, double x1, double y1, double x2, double y2) {
 }
 
 void Circle(TKDWDrawing& d, double x, double y, double r) {
-    d.AddEntity(new TArc({x, y}, r, 0, 360, d.CurrentLayer, d.CurrentColor, d.CurrentStyle,
-                         d.CurrentWidth, 0, 0, 0));
+    d.AddEntity(new TArc({x, y}, r, 0, 360, d.Current));
 }
 
 void Arrow(TKDWDrawing& d, double x, double y, double dx, double dy) {
@@ -62,8 +61,7 @@ void Arrow(TKDWDrawing& d, double x, double y, double dx, double dy) {
     const TPoint2 tip{x, y};
     const TPoint2 a{x - 3 * ux - 0.8 * uy, y - 3 * uy + 0.8 * ux};
     const TPoint2 b{x - 3 * ux + 0.8 * uy, y - 3 * uy - 0.8 * ux};
-    d.AddEntity(
-        new TFill(tip, a, tip, b, d.CurrentLayer, d.CurrentColor, d.CurrentStyle, 0, 0, 0, 0));
+    d.AddEntity(new TFill(tip, a, tip, b, d.Current.WithWidth(0)));
 }
 
 // A horizontal dimension with extension lines, arrows and the measured text.
