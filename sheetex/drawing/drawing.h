@@ -2,6 +2,7 @@
 // The in-memory drawing: layers, external-reference records, block definitions, entities, the
 // selection and the attributes that new entities take.
 
+#include "blocklist.h"
 #include "colours.h"
 #include "dllist.h"
 #include "entityalloc.h"
@@ -421,7 +422,7 @@ public:
     bool AnnotationsMerged = false;
     bool Modified = false;
     TDLList<TDrawObj> Entities;
-    TDLList<TBlockDef> Blocks;
+    TBlockList Blocks;
     TLayerDef* CurrentLayer = nullptr;
     int CurrentStyle = 0;
     double CurrentWidth = 0.001;
