@@ -356,3 +356,50 @@ TEST_F(KdwReader, LinesLongerThanTheReadBuffer) {
     EXPECT_EQ(lines[0]->End, (TPoint2{6.0, 7.0}));
     EXPECT_TRUE(recorded.messages.empty());
 }
+
+// Running out of memory, or a fault of the program, while reading is not a fault of the file:
+// it goes on up to the caller rather than being shown as a file the reader cannot read.
+TEST_F(KdwReader, FaultsThatAreNotTheFilesGoOnUp) {
+    // Fails at the given progress call: the first comes before the entity section, later ones
+    // inside it.
+    class TFailingProgress : public TMessages {
+    public:
+        TFailingProgress(int failAt, bool memory) : failAt_(failAt), memory_(memory) {}
+        void Message(const std::string& text, const std::string&) override {
+            messages.push_back(text);
+        }
+        bool HasProgress() const override { return true; }
+        void ProgressPosition(long long) override {
+            if (++calls_ != failAt_)
+                return;
+            if (memory_)
+                throw std::bad_alloc();
+            throw std::logic_error("fault");
+        }
+        std::vector<std::string> messages;
+
+    private:
+        int calls_ = 0;
+        int failAt_;
+        bool memory_;
+    };
+    std::string text = KdwFile({"1", "1", "'0',4,1,1"});
+    for (int i = 0; i < 200; ++i)
+        text += Lines({"4", "1,0,0,0,0,0,0", "0,0,1,1"});
+    text += "-1\r\n";
+    const std::string file = Write("faults.kdw", text);
+    for (int failAt : {1, 5}) {
+        SCOPED_TRACE(failAt);
+        TFailingProgress memory(failAt, true);
+        TMessagesGuard withMemory(memory);
+        TKDWDrawing first;
+        EXPECT_THROW(first.LoadDrawing(file), std::bad_alloc);
+        EXPECT_TRUE(memory.messages.empty());
+
+        TFailingProgress fault(failAt, false);
+        TMessagesGuard withFault(fault);
+        TKDWDrawing second;
+        EXPECT_THROW(second.LoadDrawing(file), std::logic_error);
+        EXPECT_TRUE(fault.messages.empty());
+    }
+}
