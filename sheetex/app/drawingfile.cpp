@@ -2,6 +2,9 @@
 
 #include "commandline.h"
 #include "drawing.h"
+#include "messages.h"
+
+#include <new>
 
 #if __has_include("drawkdw.h")
 #include "drawkdw.h"
@@ -48,8 +51,15 @@ bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferMo
         return Loader()(drawing, path, preferModelXRefs);
     try {
         return LoadWithReaders(drawing, path, preferModelXRefs);
-    } catch (const std::exception&) {
-        // A reader that gives up by throwing has read nothing usable.
+#if defined(SHEETEX_HAS_DXF)
+    } catch (const EFOpenError&) {
+        // A DXF file that cannot be opened: nothing was read.
+        return false;
+#endif
+    } catch (const std::bad_alloc&) {
+        // Not a fault of the file: what was read is given back and the user is told why.
+        drawing.Clear();
+        Messages().Message("Not enough memory to load \"" + path + "\"", "");
         return false;
     }
 }

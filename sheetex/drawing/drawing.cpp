@@ -206,10 +206,7 @@ bool TDrawing::Snap(const TViewPort& view, const TDevPoint& point, TPoint2& foun
 }
 
 TBlockDef* TDrawing::FindBlock(const std::string& name) const {
-    for (TBlockDef* block : Blocks)
-        if (block->Name == name)
-            return block;
-    return nullptr;
+    return Blocks.Find(name);
 }
 
 int TDrawing::CountOnLayer(const TLayerDef* layer) const {

@@ -2,6 +2,7 @@
 // The in-memory drawing: layers, external-reference records, block definitions, entities, the
 // selection and the attributes that new entities take.
 
+#include "blocklist.h"
 #include "colours.h"
 #include "dllist.h"
 #include "entityalloc.h"
@@ -425,7 +426,7 @@ public:
     bool AnnotationsMerged = false;
     bool Modified = false;
     TDLList<TDrawObj> Entities;
-    TDLList<TBlockDef> Blocks;
+    TBlockList Blocks;
     // The attributes that the next created entity takes.
     TEntityAttribs Current{nullptr, RGBColor(0, 255, 255), 0, 0.001};
     TBlockDef* CurrentBlock = nullptr;

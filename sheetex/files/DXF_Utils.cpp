@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr size_t BufferSize = 1 << 20;
 constexpr size_t MaxCollectedText = 255;
 
 char Upper(char c) {
@@ -35,7 +34,8 @@ std::string Limited(std::string_view value) {
 
 } // namespace
 
-TDxfLineSource::TDxfLineSource(std::FILE* file) : file_(file), buffer_(BufferSize) {
+TDxfLineSource::TDxfLineSource(std::FILE* file, size_t bufferSize)
+    : file_(file), buffer_(bufferSize ? bufferSize : 1) {
     begin_ = end_ = buffer_.data();
 }
 
@@ -46,11 +46,13 @@ bool TDxfLineSource::Refill() {
     if (eof_ || !file_)
         return false;
     size_t left = static_cast<size_t>(end_ - begin_);
+    // The unread part moves to the front first: growing the buffer moves it elsewhere and leaves
+    // begin_ pointing into freed memory.
+    if (left && begin_ != buffer_.data())
+        std::memmove(buffer_.data(), begin_, left);
     // A line longer than the buffer grows the buffer.
     if (left == buffer_.size())
         buffer_.resize(buffer_.size() * 2);
-    if (left && begin_ != buffer_.data())
-        std::memmove(buffer_.data(), begin_, left);
     char* data = buffer_.data();
     size_t got = std::fread(data + left, 1, buffer_.size() - left, file_);
     if (got == 0)

@@ -19,7 +19,16 @@ public:
 // a CR before the LF is dropped.
 class TDxfLineSource {
 public:
-    explicit TDxfLineSource(std::FILE* file);
+    // Bytes read from a file at a time; a line longer than the buffer grows it. Fuzz builds
+    // define SHEETEX_READ_BUFFER_SIZE as a few bytes, so that lines cross the buffer's end.
+    static constexpr size_t DefaultBufferSize =
+#ifdef SHEETEX_READ_BUFFER_SIZE
+        SHEETEX_READ_BUFFER_SIZE;
+#else
+        size_t{1} << 20;
+#endif
+
+    explicit TDxfLineSource(std::FILE* file, size_t bufferSize = DefaultBufferSize);
     explicit TDxfLineSource(std::string_view data);
 
     // The next line; false at the end. The view stays valid until the next call.
@@ -37,7 +46,9 @@ public:
         return true;
     }
     // Bytes consumed so far.
-    long long Position() const { return consumed_; }
+    long long Position() const {
+        return consumed_;
+    }
 
 private:
     bool ReadLineSlow(std::string_view& line);

@@ -101,13 +101,14 @@ bool TKDWDrawing::ReadKdwFile(const std::string& path) {
     SetCurrentAttrs(Current.Layer, RGBColor(255, 255, 255), 0.0, 0);
 
     bool result = false;
+    bool failed = false;
     std::string full = FullPath(path);
     try {
         auto found = FindFile(full);
         if (!found) {
             Messages().Message(
                 "Cannot Find KDW File " + Quoted(path) + " - full path = " + Quoted(full), "");
-            throw std::runtime_error("missing file");
+            throw EKdwReadError("missing file");
         }
         full = *found;
 
@@ -115,7 +116,7 @@ bool TKDWDrawing::ReadKdwFile(const std::string& path) {
         {
             TKdwLineReader file;
             if (!file.OpenFile(full))
-                throw std::runtime_error("cannot open");
+                throw EKdwReadError("cannot open");
             Name = DrawingNameOf(full);
             progress_.Start(file.Size(), "Reading " + Quoted(ExtractFileName(full)));
             file.SetProgress(&progress_);
@@ -158,9 +159,14 @@ bool TKDWDrawing::ReadKdwFile(const std::string& path) {
         }
         if (baseName != "null" && BaseDrawingPath.empty())
             Incomplete = true;
-    } catch (const std::exception&) {
-        Messages().Message("Cannot load file " + Quoted(path), "");
+    } catch (const EKdwReadError&) {
+        failed = true;
+    } catch (const EConvertError&) {
+        failed = true; // a LOGO line whose position is not a number
     }
+    // Running out of memory and faults of the program itself are not a bad file: they go on up.
+    if (failed)
+        Messages().Message("Cannot load file " + Quoted(path), "");
     ReadOffset = {0.0, 0.0};
     Modified = false;
     return result;
@@ -215,7 +221,7 @@ TKDWDrawing::THeader TKDWDrawing::ReadHeader(TKdwLineReader& file) {
             }
         }
         header.valid = true;
-    } catch (const std::exception&) {
+    } catch (const EConvertError&) {
         header.valid = false;
     }
     return header;
@@ -235,10 +241,13 @@ bool TKDWDrawing::ReadEntitySection(TKdwLineReader& file, int code, bool pasteMo
             ReadRecord(file, code);
             code = NeedCode(file);
         }
-    } catch (const std::exception&) {
-        Messages().Message("Error Reading KDW Entity Section", "");
+    } catch (const EKdwSection&) {
+        result = false;
+    } catch (const EConvertError&) {
         result = false;
     }
+    if (!result)
+        Messages().Message("Error Reading KDW Entity Section", "");
     CurrentBlock = nullptr;
     if (pasteMode) {
         added.Next(); // steps from the old last entity onto the first new one
@@ -570,7 +579,7 @@ void TKDWDrawing::ReadRevisionPos(const std::string& drawingPath, const std::str
                 position = {v[0], v[1]};
         });
         RevisionPos = ok ? position : TPoint2{-1.0, -1.0};
-    } catch (const std::exception&) {
+    } catch (const EConvertError&) {
         RevisionPos = {-1.0, -1.0};
     }
 }

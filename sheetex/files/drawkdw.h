@@ -8,12 +8,20 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "kdwlines.h"
+
+// A KDW file or reference list that cannot be found, opened or read to its end. The reader
+// raises and catches it itself: what the user sees is "Cannot load file" with the path.
+class EKdwReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TKDWDrawing : public TDXFDrawing {
 public:

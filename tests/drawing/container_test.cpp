@@ -188,6 +188,32 @@ TEST(Drawing, ClearLeavesNothingAndFindBlockIsExact) {
     EXPECT_FALSE(drawing.AnnotationsMerged);
 }
 
+// Blocks are found by exact name (letter case counts); of blocks sharing a name the first added
+// is found, and a cleared drawing finds none of the old ones.
+TEST(Drawing, FindBlockTakesTheFirstBlockOfExactlyThatName) {
+    TDrawing drawing;
+    auto* first = new TBlockDef("PLATE", {0, 0});
+    auto* lower = new TBlockDef("plate", {0, 0});
+    auto* second = new TBlockDef("PLATE", {1, 1});
+    auto* prefixed = new TBlockDef("$REF|PLATE", {0, 0});
+    auto* unnamed = new TBlockDef("", {0, 0});
+    for (TBlockDef* block : {first, lower, second, prefixed, unnamed})
+        drawing.Blocks.Append(block);
+    const std::vector<std::pair<std::string, const TBlockDef*>> cases = {
+        {"PLATE", first},         {"plate", lower}, {"Plate", nullptr},      {"PLATE ", nullptr},
+        {"$REF|PLATE", prefixed}, {"", unnamed},    {"$REF|plate", nullptr}, {"BOLT", nullptr},
+    };
+    for (const auto& [name, found] : cases)
+        EXPECT_EQ(drawing.FindBlock(name), found) << '"' << name << '"';
+    EXPECT_EQ(drawing.Blocks.Count(), 5);
+
+    drawing.Clear();
+    EXPECT_EQ(drawing.FindBlock("PLATE"), nullptr);
+    auto* again = new TBlockDef("PLATE", {2, 2});
+    drawing.Blocks.Append(again);
+    EXPECT_EQ(drawing.FindBlock("PLATE"), again);
+}
+
 TEST(Drawing, ReadersAddToTheCurrentBlock) {
     TDrawing drawing;
     auto* block = new TBlockDef("B", {0, 0});
