@@ -1,16 +1,9 @@
 #include "drawingfile.h"
 
 #include "commandline.h"
-#include "drawing.h"
-
-#if __has_include("drawkdw.h")
-#include "drawkdw.h"
-#define SHEETEX_HAS_KDW 1
-#endif
-#if __has_include("drawdxf.h")
 #include "drawdxf.h"
-#define SHEETEX_HAS_DXF 1
-#endif
+#include "drawing.h"
+#include "drawkdw.h"
 
 namespace {
 
@@ -30,13 +23,7 @@ bool IsDxfPath(const std::string& path) {
 }
 
 std::unique_ptr<TDrawing> NewWindowDrawing() {
-#if defined(SHEETEX_HAS_KDW)
     return std::make_unique<TKDWDrawing>();
-#elif defined(SHEETEX_HAS_DXF)
-    return std::make_unique<TDXFDrawing>();
-#else
-    return std::make_unique<TDrawing>();
-#endif
 }
 
 void SetDrawingLoader(TDrawingLoader loader) {
@@ -55,8 +42,6 @@ bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferMo
 }
 
 bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferModelXRefs) {
-    (void)preferModelXRefs;
-#if defined(SHEETEX_HAS_KDW)
     auto* kdw = dynamic_cast<TKDWDrawing*>(&drawing);
     if (kdw) {
         kdw->PreferModelXRefs = preferModelXRefs;
@@ -65,10 +50,7 @@ bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferMode
             return kdw->ReadDxfFile(path);
         return kdw->LoadDrawing(path);
     }
-#endif
-#if defined(SHEETEX_HAS_DXF)
     if (auto* dxf = dynamic_cast<TDXFDrawing*>(&drawing); dxf && IsDxfPath(path))
         return dxf->ReadDxfFile(path);
-#endif
     return false;
 }
