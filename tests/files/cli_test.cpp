@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "drawdxf.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -106,9 +107,9 @@ TEST(FilesCli, EntitiesReadBackExactly) {
 
 TEST(FilesCli, ExitStatusAndErrors) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("files_cli_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "drawing.kdw") << "999\n";
+    const TTempFolder folder;
+    const fs::path& dir = folder.path;
+    folder.Write("drawing.kdw", "999\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -131,5 +132,4 @@ TEST(FilesCli, ExitStatusAndErrors) {
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
         EXPECT_TRUE(run.output.empty());
     }
-    fs::remove_all(dir);
 }
