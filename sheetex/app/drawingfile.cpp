@@ -1,19 +1,12 @@
 #include "drawingfile.h"
 
 #include "commandline.h"
+#include "drawdxf.h"
 #include "drawing.h"
+#include "drawkdw.h"
 #include "messages.h"
 
 #include <new>
-
-#if __has_include("drawkdw.h")
-#include "drawkdw.h"
-#define SHEETEX_HAS_KDW 1
-#endif
-#if __has_include("drawdxf.h")
-#include "drawdxf.h"
-#define SHEETEX_HAS_DXF 1
-#endif
 
 namespace {
 
@@ -33,13 +26,7 @@ bool IsDxfPath(const std::string& path) {
 }
 
 std::unique_ptr<TDrawing> NewWindowDrawing() {
-#if defined(SHEETEX_HAS_KDW)
     return std::make_unique<TKDWDrawing>();
-#elif defined(SHEETEX_HAS_DXF)
-    return std::make_unique<TDXFDrawing>();
-#else
-    return std::make_unique<TDrawing>();
-#endif
 }
 
 void SetDrawingLoader(TDrawingLoader loader) {
@@ -65,8 +52,6 @@ bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferMo
 }
 
 bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferModelXRefs) {
-    (void)preferModelXRefs;
-#if defined(SHEETEX_HAS_KDW)
     auto* kdw = dynamic_cast<TKDWDrawing*>(&drawing);
     if (kdw) {
         kdw->PreferModelXRefs = preferModelXRefs;
@@ -75,10 +60,7 @@ bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferMode
             return kdw->ReadDxfFile(path);
         return kdw->LoadDrawing(path);
     }
-#endif
-#if defined(SHEETEX_HAS_DXF)
     if (auto* dxf = dynamic_cast<TDXFDrawing*>(&drawing); dxf && IsDxfPath(path))
         return dxf->ReadDxfFile(path);
-#endif
     return false;
 }

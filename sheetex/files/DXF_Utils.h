@@ -157,13 +157,17 @@ public:
     // Off for entities that never convert points (lines): z values are then not read.
     bool wantZ = true;
 
-    std::string text;      // 1
-    std::string name;      // 2
-    std::string otherText; // 3
-    std::string layer;     // 8
-    TDxfPoint3 points[4];  // 10..13 / 20..23 / 30..33
-    double elevation, thickness, height, xScale, yScale, zScale, angle1, angle2; // 38..51
-    int i62, i66, i70, i71, i72, i73, i74;
+    std::string text;     // 1
+    std::string name;     // 2
+    std::string layer;    // 8
+    TDxfPoint3 points[4]; // 10..13 / 20..23 / 30..33
+    double elevation;     // 38
+    double height;        // 40
+    double xScale;        // 41
+    double yScale;        // 42
+    double angle1;        // 50
+    double angle2;        // 51
+    int i70, i71;         // 70, 71
     TDxfPoint3 extrusion; // 210/220/230
 
 private:

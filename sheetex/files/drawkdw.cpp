@@ -519,7 +519,7 @@ std::optional<std::string> TKDWDrawing::FindDrawingFile(const std::string& drawi
 
 namespace {
 
-// The lines of a control file that start with the keyword, each without the keyword.
+// Hands every line of the control file to f; false when the file cannot be opened or read.
 template <typename F> bool ForEachControlLine(const std::string& ctlPath, F&& f) {
     TKdwLineReader file;
     if (!file.OpenFile(ctlPath))

@@ -1,5 +1,5 @@
 #include "drawing.h"
-#include "messages.h"
+#include "messagecollector.h"
 #include "testview.h"
 #include "textmeasure.h"
 
@@ -111,8 +111,7 @@ TEST(TextDraw, TinyTextDrawsALineOnlyWhenHorizontal) {
 }
 
 TEST(TextDraw, FontFailureIsReportedAndDrawingGoesOn) {
-    TRecordingMessages messages;
-    TMessagesGuard guard(messages);
+    TMessageCollector messages;
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(10.0);
     t.canvas.failFonts = true;

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "drawdxf.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -106,9 +107,9 @@ TEST(FilesCli, EntitiesReadBackExactly) {
 
 TEST(FilesCli, ExitStatusAndErrors) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("files_cli_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "drawing.kdw") << "999\n";
+    const TTempFolder folder;
+    const fs::path& dir = folder.path;
+    folder.Write("drawing.kdw", "999\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -145,7 +146,6 @@ TEST(FilesCli, ExitStatusAndErrors) {
     EXPECT_EQ(header.status, 1);
     EXPECT_NE(header.errors.find("drawing.kdw: not a KDW drawing"), std::string::npos);
     EXPECT_EQ(header.Json()["ok"], false);
-    fs::remove_all(dir);
 }
 
 // Help of the program and of each command goes to the output, with status 0, and does nothing

@@ -1,5 +1,6 @@
 #include "drawdxf.h"
-#include "messages.h"
+#include "messagecollector.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -531,7 +532,8 @@ TEST(FilesDxf, SkippedRecordsAreCountedByName) {
 
 TEST(FilesDxf, ReadsFileWithProgressAndRaisesForMissingFile) {
     namespace fs = std::filesystem;
-    fs::path path = fs::temp_directory_path() / ("files_dxf_" + std::to_string(getpid()) + ".dxf");
+    const TTempFolder folder;
+    const fs::path path = folder.path / "lines.dxf";
     Pairs body;
     for (int i = 0; i < 500; ++i) {
         Pairs line{{0, "LINE"}, {8, "L"}, {10, std::to_string(i)}, {20, "0"}, {11, "1"}, {21, "1"}};
@@ -540,8 +542,7 @@ TEST(FilesDxf, ReadsFileWithProgressAndRaisesForMissingFile) {
     const std::string text = Entities(body);
     std::ofstream(path, std::ios::binary) << text;
 
-    TRecordingMessages recorder(true);
-    TMessagesGuard guard(recorder);
+    TMessageCollector recorder(true);
     TDXFDrawing drawing;
     drawing.Clear();
     ASSERT_TRUE(drawing.ReadDxfFile(path.string()));

@@ -328,8 +328,7 @@ TEST_F(KdwReader, ProgressFollowsTheFile) {
     for (int i = 0; i < 2000; ++i)
         text += Lines({"4", "1,0,0,0,0,0,0", "0.000,0.000,1.000,1.000"});
     text += "-1\r\n";
-    TRecordingMessages progress(true);
-    TMessagesGuard withProgress(progress);
+    TMessageCollector progress(true);
     ASSERT_TRUE(Read(text, "big.kdw"));
     ASSERT_GE(progress.progress.size(), 2u);
     EXPECT_EQ(progress.progress[0], "range 0 " + std::to_string(text.size()));

@@ -9,7 +9,7 @@
 #include "kelglfittings.h"
 #include "kelglsolid.h"
 #include "modeldoc.h"
-#include "modelmessages.h"
+#include "modelmessagecollector.h"
 #include "modelpick.h"
 #include "mrvbytes.h"
 #include "mrvfixture.h"
@@ -198,8 +198,7 @@ TEST(LazyWeld, FaultyWeldRecordsRefuseTheFileAtOpen) {
         const std::string* bytes[2] = {&asMember.End().Bytes(), &asWeld.End().Bytes()};
         for (int i = 0; i < 2; ++i) {
             KelModelDoc doc;
-            KelRecordingMessages messages;
-            KelMessagesGuard guard(messages);
+            KelMessageCollector messages;
             EXPECT_EQ(doc.ReadModelData(*bytes[i], "bad.mrv"), 0);
             ASSERT_EQ(messages.messages.size(), 1u);
             expected[i] = messages.messages[0];
@@ -224,8 +223,7 @@ TEST(LazyWeld, FileCutInsideAWeldsRecordsKeepsTheirStart) {
     PrismGeometry(member);
     PrismGeometry(weld);
     const std::size_t length = member.Bytes().size() - memberStart;
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     for (std::size_t n = 1; n < length; n += 3) {
         SCOPED_TRACE(n);
         KelModelDoc a, b;
@@ -254,8 +252,7 @@ TEST(LazyWeld, RecordsOutliveTheBytesRead) {
         ASSERT_EQ(doc.ReadModelData(bytes, "t.mrv"), 1);
         bytes.assign(bytes.size(), 'x');
     }
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     EXPECT_EQ(doc.ReadModelData("too short", "bad.mrv"), 0);
     ASSERT_TRUE(doc.bodies[1]->Solid()->HasPendingGeometry());
     EXPECT_EQ(Geometry(*doc.bodies[1]->Solid()), Geometry(*doc.bodies[0]->Solid()));
