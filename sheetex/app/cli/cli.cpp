@@ -7,7 +7,12 @@ namespace {
 void Usage(std::ostream& err) {
     err << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] "
            "[--prefer-model-xrefs]\n"
-           "       sheetex-cli write IN OUT.kdw [--layer NAME]\n";
+           "       sheetex-cli write IN OUT.kdw [--layer NAME]\n"
+#ifdef SHEETEX_CLI_EXPORT
+           "       sheetex-cli export IN OUT.{png,svg,pdf,emf,wmf} [--mode 2|3|4] [--size WxH]\n"
+           "                  [--colormap FILE] [--font NAME] [--via-qt]\n"
+#endif
+        ;
 }
 
 } // namespace

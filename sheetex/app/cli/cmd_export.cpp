@@ -1,6 +1,6 @@
-// sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] [--font NAME]
-// Draws a KDW or DXF drawing fitted into a PNG, SVG or PDF file (as printing to fit does: 98 %,
-// centred). Built only with the Qt parts; runs without a display.
+// sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] [--font NAME] [--via-qt]
+// Draws a KDW or DXF drawing fitted into a PNG, SVG, PDF, EMF or WMF file (as printing to fit
+// does: 98 %, centred). Built only with the Qt parts; runs without a display.
 #ifdef SHEETEX_CLI_EXPORT
 
 #include "cli.h"
@@ -47,8 +47,11 @@ std::string Lower(std::string text) {
 
 const char* Usage() {
     return "usage: sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] "
-           "[--font NAME]\n"
-           "  OUT ends in .png (default size 1920x1080), .svg or .pdf (A3 landscape)\n";
+           "[--font NAME] [--via-qt]\n"
+           "  OUT ends in .png (default size 1920x1080), .svg (same size), .pdf (A3 landscape),\n"
+           "  .emf or .wmf (metafiles: the drawing's extents in hundredths of a millimetre,\n"
+           "  drawn black)\n"
+           "  --via-qt  draws .svg and .pdf through Qt's engines instead of our own writers\n";
 }
 
 } // namespace
@@ -77,6 +80,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             colorMapFile = args[++i];
         } else if (a == "--font" && hasValue) {
             options.font = args[++i];
+        } else if (a == "--via-qt") {
+            options.viaQt = true;
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             err << "sheetex-cli export: unknown or incomplete option \"" << a << "\"\n" << Usage();
             return 2;
@@ -95,7 +100,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     const TExportFormat format = ExportFormatOf(outPath);
     if (format == TExportFormat::Unknown) {
-        err << "sheetex-cli export: " << outPath << ": OUT must end in .png, .svg or .pdf\n";
+        err << "sheetex-cli export: " << outPath
+            << ": OUT must end in .png, .svg, .pdf, .emf or .wmf\n";
         return 2;
     }
 
