@@ -224,9 +224,9 @@ void TEmfCanvas::SelectNewPen(const TPen& pen) {
         return;
     const std::uint32_t old = penHandle_;
     const int width = pen.width > 1 ? pen.width : 0;
-    Append(createpen_set(&penHandle_, EmfHandles(handles_),
-                         logpen_set(PenStyleCode(pen.style), point32_set(width, 0),
-                                    ColorRef(pen.color))));
+    Append(createpen_set(
+        &penHandle_, EmfHandles(handles_),
+        logpen_set(PenStyleCode(pen.style), point32_set(width, 0), ColorRef(pen.color))));
     SelectInPlaceOf(penHandle_, old);
 }
 
@@ -253,8 +253,8 @@ void TEmfCanvas::SelectNewFont(const TFontSpec& font) {
     }
     const U_LOGFONT logFont =
         logfont_set(-FontSize(), 0, font.escapement, font.escapement, U_FW_NORMAL, 0, 0, 0,
-                    U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS,
-                    U_DEFAULT_QUALITY, PitchAndFamily(StandardFont()), face);
+                    U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS, U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY,
+                    PitchAndFamily(StandardFont()), face);
     const std::uint32_t old = fontHandle_;
     Append(extcreatefontindirectw_set(&fontHandle_, EmfHandles(handles_),
                                       reinterpret_cast<const char*>(&logFont), nullptr));
@@ -357,9 +357,9 @@ void TEmfCanvas::DrawText(TDevPoint at, std::u16string_view text, const std::str
     for (std::size_t i = 0; i < text.size(); ++i) {
         chars[i] = text[i];
         const unsigned char code = static_cast<unsigned char>(winAnsi[i]);
-        dx[i] = code >= 32 ? static_cast<std::uint32_t>(std::lround(widths[code - 32] * size /
-                                                                    1000.0))
-                           : 0;
+        dx[i] = code >= 32
+                    ? static_cast<std::uint32_t>(std::lround(widths[code - 32] * size / 1000.0))
+                    : 0;
     }
     char* emrText = emrtext_set(point32_set(at.x, at.y), static_cast<U_NUM_STR>(chars.size()), 2,
                                 chars.data(), U_ETO_NONE, U_RECTL{0, 0, -1, -1}, dx.data());
@@ -416,14 +416,16 @@ TWmfCanvas::TWmfCanvas(const std::string& path, const TMetafileFrame& frame)
                                : 96.0 / divisor_;
     U_PAIRF size{static_cast<float>(frame.frameWidth / 2540.0),
                  static_cast<float>(frame.frameHeight / 2540.0)};
-    char* header = U_WMRHEADER_set(&size, static_cast<unsigned>(std::max(1L, std::lround(perInch))));
+    char* header =
+        U_WMRHEADER_set(&size, static_cast<unsigned>(std::max(1L, std::lround(perInch))));
     if (!header || wmf_header_append(reinterpret_cast<U_METARECORD*>(header), track, U_REC_FREE)) {
         failed_ = true;
         return;
     }
     Append(U_WMRSETMAPMODE_set(U_MM_ANISOTROPIC));
     Append(U_WMRSETWINDOWORG_set(point16_set(0, 0)));
-    Append(U_WMRSETWINDOWEXT_set(point16_set(Scaled(frame.deviceWidth), Scaled(frame.deviceHeight))));
+    Append(
+        U_WMRSETWINDOWEXT_set(point16_set(Scaled(frame.deviceWidth), Scaled(frame.deviceHeight))));
     Append(U_WMRSETBKMODE_set(U_TRANSPARENT));
     Append(U_WMRSETPOLYFILLMODE_set(U_ALTERNATE));
     Append(U_WMRSETTEXTALIGN_set(U_TA_BASELINE));
@@ -466,10 +468,10 @@ void TWmfCanvas::SelectNewPen(const TPen& pen) {
         return;
     const std::uint32_t old = penHandle_;
     const int width = pen.width > 1 ? std::max<int>(1, Scaled(pen.width)) : 0;
-    Append(wcreatepenindirect_set(
-        &penHandle_, WmfHandles(handles_),
-        U_PEN_set(static_cast<std::uint16_t>(PenStyleCode(pen.style)),
-                  static_cast<std::uint16_t>(width), ColorRef(pen.color))));
+    Append(
+        wcreatepenindirect_set(&penHandle_, WmfHandles(handles_),
+                               U_PEN_set(static_cast<std::uint16_t>(PenStyleCode(pen.style)),
+                                         static_cast<std::uint16_t>(width), ColorRef(pen.color))));
     SelectInPlaceOf(penHandle_, old);
 }
 
@@ -571,9 +573,9 @@ void TWmfCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
     const TDevRect r = NormaliseRect(rect);
     const TDevPoint a = PointOnEllipse(r, startAngle);
     const TDevPoint b = PointOnEllipse(r, endAngle);
-    Append(U_WMRPIE_set(point16_set(Scaled(a.x), Scaled(a.y)),
-                        point16_set(Scaled(b.x), Scaled(b.y)),
-                        U_RECT16{Scaled(r.left), Scaled(r.top), Scaled(r.right), Scaled(r.bottom)}));
+    Append(
+        U_WMRPIE_set(point16_set(Scaled(a.x), Scaled(a.y)), point16_set(Scaled(b.x), Scaled(b.y)),
+                     U_RECT16{Scaled(r.left), Scaled(r.top), Scaled(r.right), Scaled(r.bottom)}));
 }
 
 void TWmfCanvas::DrawText(TDevPoint at, std::u16string_view, const std::string& winAnsi) {

@@ -54,7 +54,8 @@ std::string PdfTextString(const std::string& text) {
         char32_t value = extra == 0 ? c : (c & (0x3F >> extra));
         bool good = c < 0x80 || (extra > 0 && i + static_cast<std::size_t>(extra) < text.size());
         for (int k = 1; good && k <= extra; ++k) {
-            const unsigned char d = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            const unsigned char d =
+                static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
             good = (d & 0xC0) == 0x80;
             value = (value << 6) | (d & 0x3F);
         }

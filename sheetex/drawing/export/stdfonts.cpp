@@ -39,8 +39,8 @@ TStandardFont StandardFontFor(std::string_view face, bool fixedPitch) {
                                  "century", "palatino", "schoolbook"})
             if (Contains(lower, word))
                 return TStandardFont::TimesRoman;
-    for (const char* word : {"sans", "arial", "helvetica", "verdana", "tahoma", "calibri",
-                             "segoe", "gothic", "swiss", "frutiger", "univers"})
+    for (const char* word : {"sans", "arial", "helvetica", "verdana", "tahoma", "calibri", "segoe",
+                             "gothic", "swiss", "frutiger", "univers"})
         if (Contains(lower, word))
             return TStandardFont::Helvetica;
     return fixedPitch ? TStandardFont::Courier : TStandardFont::Helvetica;

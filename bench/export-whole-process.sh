@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Whole-process figures of `sheetex-cli export` on a generated 1,000,000-entity R12 DXF (the
+# kind of drawing bench/app uses): PDF and SVG through our own writers against the QPainter path
+# (--via-qt) in the same run, next to `wc -l` of the same file; wall time (hyperfine) and peak
+# memory (/usr/bin/time -v). With --librecad, also LibreCAD's dxf2pdf on the 100,000-entity file
+# (LibreCAD is installed from Debian for this when missing; the build never needs it).
+#
+# usage: bench/export-whole-process.sh [BUILD_DIR] [--librecad] [--runs N]
+set -euo pipefail
+
+build=build
+librecad=0
+runs=3
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --librecad) librecad=1 ;;
+    --runs) runs="$2"; shift ;;
+    *) build="$1" ;;
+  esac
+  shift
+done
+cli="$build/sheetex/app/cli/sheetex-cli"
+[ -x "$cli" ] || { echo "no $cli: build the sheetex-cli target first" >&2; exit 2; }
+for tool in hyperfine /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/install-deps.sh" >&2; exit 2; }
+done
+
+work="${TMPDIR:-/tmp}/sheetex-bench-export"
+mkdir -p "$work"
+export QT_QPA_PLATFORM=offscreen
+
+# Lines, arcs, circles, texts and closed polylines spread over a 100 m by 60 m plan: the same
+# mix and random sequence as bench/app/export_bench.cpp.
+make_dxf() { # COUNT FILE
+  [ -s "$2" ] && return
+  /usr/bin/python3 - "$1" "$2.tmp" <<'PY'
+import sys
+count, path = int(sys.argv[1]), sys.argv[2]
+seed = 12345
+def nxt():
+    global seed
+    seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
+    return ((seed >> 8) & 0xFFFF) / 65535.0
+out = ["0\nSECTION\n2\nENTITIES\n"]
+for i in range(count):
+    x = nxt() * 100000
+    y = nxt() * 60000
+    k = i % 10
+    if k == 0:
+        r, a, b = 50 + nxt() * 500, nxt() * 360, nxt() * 360
+        out.append("0\nARC\n8\nARCS\n62\n3\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n%.3f\n50\n%.3f\n51\n%.3f\n" % (x, y, r, a, b))
+    elif k == 1:
+        out.append("0\nCIRCLE\n8\nHOLES\n62\n4\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n11.0\n" % (x, y))
+    elif k == 2:
+        out.append("0\nTEXT\n8\nTEXT\n62\n7\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n%.3f\n1\nMARK B%d\n" % (x, y, 100 + nxt() * 200, i))
+    elif k == 3:
+        out.append("0\nPOLYLINE\n8\nOUTLINE\n66\n1\n70\n1\n")
+        for v in range(4):
+            out.append("0\nVERTEX\n8\nOUTLINE\n10\n%.3f\n20\n%.3f\n30\n0.0\n" % (x + (400 if v in (1, 2) else 0), y + (250 if v >= 2 else 0)))
+        out.append("0\nSEQEND\n8\nOUTLINE\n")
+    else:
+        dx, dy = (nxt() - 0.5) * 3000, (nxt() - 0.5) * 3000
+        out.append("0\nLINE\n8\nSTEEL\n62\n1\n10\n%.3f\n20\n%.3f\n30\n0.0\n11\n%.3f\n21\n%.3f\n31\n0.0\n" % (x, y, x + dx, y + dy))
+    if len(out) > 10000:
+        with open(path, "a") as f:
+            f.write("".join(out))
+        out = []
+out.append("0\nENDSEC\n0\nEOF\n")
+with open(path, "a") as f:
+    f.write("".join(out))
+PY
+  mv "$2.tmp" "$2"
+}
+
+million="$work/million.dxf"
+echo "Generating $million (once)..." >&2
+make_dxf 1000000 "$million"
+ls -l "$million" >&2
+
+json="$work/hyperfine.json"
+hyperfine --warmup 1 --runs "$runs" --export-json "$json" \
+  -n "wc -l" "wc -l $million" \
+  -n "pdf" "$cli export $million $work/million.pdf" \
+  -n "pdf --via-qt" "$cli export $million $work/million-qt.pdf --via-qt" \
+  -n "svg" "$cli export $million $work/million.svg" \
+  -n "svg --via-qt" "$cli export $million $work/million-qt.svg --via-qt" >&2
+
+peak() { # COMMAND... -> peak resident MB
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {printf "%.0f", $2 / 1024}'
+}
+declare -A mem
+mem[pdf]=$(peak "$cli" export "$million" "$work/million.pdf")
+mem[pdfqt]=$(peak "$cli" export "$million" "$work/million-qt.pdf" --via-qt)
+mem[svg]=$(peak "$cli" export "$million" "$work/million.svg")
+mem[svgqt]=$(peak "$cli" export "$million" "$work/million-qt.svg" --via-qt)
+
+/usr/bin/python3 - "$json" "${mem[pdf]}" "${mem[pdfqt]}" "${mem[svg]}" "${mem[svgqt]}" \
+  "$work" <<'PY'
+import json, os, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+wall = {name: r["mean"] for name, r in results.items()}
+cpu = {name: r["user"] + r["system"] for name, r in results.items()}
+peak = dict(zip(["pdf", "pdf --via-qt", "svg", "svg --via-qt"], (int(v) for v in sys.argv[2:6])))
+files = {"pdf": "million.pdf", "pdf --via-qt": "million-qt.pdf", "svg": "million.svg",
+         "svg --via-qt": "million-qt.svg"}
+work = sys.argv[6]
+print("1,000,000-entity DXF, whole process (mean of the runs; CPU = user + system):")
+print(f"  {'wc -l':13s} {wall['wc -l']:6.2f} s wall {cpu['wc -l']:6.2f} s CPU")
+for name, file in files.items():
+    size = os.path.getsize(os.path.join(work, file)) / 1e6
+    print(f"  {name:13s} {wall[name]:6.2f} s wall {cpu[name]:6.2f} s CPU  peak {peak[name]:5d} MB"
+          f"  file {size:6.1f} MB")
+for kind, target in (("pdf", 2.5), ("svg", 3.0)):
+    print(f"  {kind.upper()}: {wall[kind + ' --via-qt'] / wall[kind]:.2f}x faster in wall time, "
+          f"{cpu[kind + ' --via-qt'] / cpu[kind]:.2f}x in CPU time than the QPainter path "
+          f"(target {target}x); peak {'under' if peak[kind] < 300 else 'OVER'} 300 MB; "
+          f"{wall[kind] / wall['wc -l']:.0f}x the wall time of wc -l")
+PY
+
+if [ "$librecad" = 1 ]; then
+  if ! command -v librecad >/dev/null; then
+    sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends librecad >&2
+  fi
+  small="$work/hundred-thousand.dxf"
+  make_dxf 100000 "$small"
+  mkdir -p "$work/librecad"
+  hyperfine --warmup 1 --runs "$runs" --export-json "$work/librecad.json" \
+    -n "pdf" "$cli export $small $work/small.pdf" \
+    -n "librecad dxf2pdf -a" "librecad dxf2pdf -a -t $work/librecad $small" >&2
+  ours=$(peak "$cli" export "$small" "$work/small.pdf")
+  theirs=$(peak librecad dxf2pdf -a -t "$work/librecad" "$small")
+  /usr/bin/python3 - "$work/librecad.json" "$ours" "$theirs" <<'PY'
+import json, sys
+runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+ours, theirs = runs["pdf"], runs["librecad dxf2pdf -a"]
+print("100,000-entity DXF to PDF:")
+print(f"  sheetex-cli export  {ours:6.2f} s  peak {sys.argv[2]} MB")
+print(f"  librecad dxf2pdf -a {theirs:6.2f} s  peak {sys.argv[3]} MB")
+print(f"  {theirs / ours:.1f}x faster (target 30x)")
+PY
+fi
