@@ -40,9 +40,9 @@ std::string PageContent(const std::string& pdf) {
         const std::size_t start = static_cast<std::size_t>(it->position() + it->length());
         std::string out(8 << 20, '\0');
         std::size_t got = 0;
-        EXPECT_EQ(libdeflate_zlib_decompress(d, pdf.data() + start, length, out.data(), out.size(),
-                                             &got),
-                  LIBDEFLATE_SUCCESS);
+        EXPECT_EQ(
+            libdeflate_zlib_decompress(d, pdf.data() + start, length, out.data(), out.size(), &got),
+            LIBDEFLATE_SUCCESS);
         content.append(out.data(), got);
     }
     libdeflate_free_decompressor(d);
@@ -57,20 +57,18 @@ std::string ReadFile(const std::string& path) {
 TEST(StandardFonts, FacesTakeTheStandardFontOfTheirKind) {
     struct Case {
         const char* face;
-        bool fixedPitch;
         TStandardFont font;
     } cases[] = {
-        {"DejaVu Sans Mono", true, TStandardFont::Courier},
-        {"Courier New", false, TStandardFont::Courier},
-        {"Arial", true, TStandardFont::Helvetica},
-        {"DejaVu Sans", true, TStandardFont::Helvetica},
-        {"Times New Roman", false, TStandardFont::TimesRoman},
-        {"ISOCPEUR", true, TStandardFont::Courier},
-        {"ISOCPEUR", false, TStandardFont::Helvetica},
-        {"", true, TStandardFont::Courier},
+        {"DejaVu Sans Mono", TStandardFont::Courier},
+        {"Courier New", TStandardFont::Courier},
+        {"Arial", TStandardFont::Helvetica},
+        {"DejaVu Sans", TStandardFont::Helvetica},
+        {"Times New Roman", TStandardFont::TimesRoman},
+        {"ISOCPEUR", TStandardFont::Courier},
+        {"", TStandardFont::Courier},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StandardFontFor(c.face, c.fixedPitch), c.font) << c.face;
+        EXPECT_EQ(StandardFontFor(c.face), c.font) << c.face;
 }
 
 TEST(StandardFonts, WidthsAndWinAnsiText) {
@@ -135,13 +133,13 @@ TEST_F(PdfTest, ShapesArePathOperatorsAndTextsUseTheStandardFonts) {
         << content;
     // The pie: centre, the arc's start, one curve up to the top (counter-clockwise on the
     // screen), closed and filled without outline.
-    EXPECT_NE(content.find("50 50 m 100 50 l 100 22.39 77.61 0 50 0 c h f\n"),
-              std::string::npos)
+    EXPECT_NE(content.find("50 50 m 100 50 l 100 22.39 77.61 0 50 0 c h f\n"), std::string::npos)
         << content;
     EXPECT_EQ(Count(content, " c") - Count(content, " cm"), 1u + 4u);
     EXPECT_NE(content.find(" h S\n"), std::string::npos);
-    EXPECT_NE(content.find("0 0.502 0 rg\nBT /F1 40 Tf 0 -1 -1 0 50 60 Tm (\\(a\\\\b\\)\xE9) Tj ET\n"),
-              std::string::npos)
+    EXPECT_NE(
+        content.find("0 0.502 0 rg\nBT /F1 40 Tf 0 -1 -1 0 50 60 Tm (\\(a\\\\b\\)\xE9) Tj ET\n"),
+        std::string::npos)
         << content;
     EXPECT_NE(sink.Data.find("/BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
                              "/LastChar 255 /Widths [278 278 355"),
@@ -205,8 +203,7 @@ TEST(Svg, OneStyleClassPerPenAndCompactRelativeNumbers) {
     EXPECT_NE(s.find("<path class=\"c0\" d=\"M0 100l5-10\"/>"), std::string::npos) << s;
     // The arc keeps its turning points only, each relative to the one before.
     EXPECT_NE(s.find("M9 100l5-10M0 0l2 0 1 1 0 4\"/>"), std::string::npos) << s;
-    EXPECT_NE(s.find("font-family:'Arial',sans-serif;font-size:12px;fill:#000"),
-              std::string::npos);
+    EXPECT_NE(s.find("font-family:'Arial',sans-serif;font-size:12px;fill:#000"), std::string::npos);
     EXPECT_NE(s.find("x=\"10\" y=\"20\" transform=\"rotate(-45 10 20)\">a&lt;b &amp; c</text>"),
               std::string::npos)
         << s;
@@ -233,7 +230,8 @@ protected:
     void SetUp() override {
         drawing.AddLayer("0", 7, 0.0, 0);
         folder = std::filesystem::temp_directory_path() /
-                 ("sheetex-metaview-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 ("sheetex-metaview-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }

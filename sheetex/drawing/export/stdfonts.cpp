@@ -27,7 +27,7 @@ const std::array<char16_t, 32>& HighControls() {
 
 } // namespace
 
-TStandardFont StandardFontFor(std::string_view face, bool fixedPitch) {
+TStandardFont StandardFontFor(std::string_view face) {
     std::string lower(face);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,7 +43,7 @@ TStandardFont StandardFontFor(std::string_view face, bool fixedPitch) {
                              "gothic", "swiss", "frutiger", "univers"})
         if (Contains(lower, word))
             return TStandardFont::Helvetica;
-    return fixedPitch ? TStandardFont::Courier : TStandardFont::Helvetica;
+    return TStandardFont::Courier;
 }
 
 long StandardTextWidth(TStandardFont font, std::string_view winAnsi) {

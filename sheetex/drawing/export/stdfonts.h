@@ -19,9 +19,10 @@ struct TStandardFontMetrics {
 // Indexed by TStandardFont.
 extern const TStandardFontMetrics StandardFontMetrics[3];
 
-// The standard font for a face name: typewriter faces (and unknown faces asked for with a fixed
-// pitch) take Courier, serif faces Times, every other face Helvetica.
-TStandardFont StandardFontFor(std::string_view face, bool fixedPitch);
+// The standard font for a face name: serif faces take Times, sans-serif faces Helvetica, and
+// typewriter and unknown faces Courier (drawings ask for their texts with a fixed pitch, which
+// gives a typewriter face wherever the named one is missing).
+TStandardFont StandardFontFor(std::string_view face);
 
 inline const TStandardFontMetrics& MetricsOf(TStandardFont font) {
     return StandardFontMetrics[static_cast<int>(font)];

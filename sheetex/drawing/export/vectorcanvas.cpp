@@ -7,8 +7,10 @@
 bool TVectorCanvas::SetFont(const TFontSpec& font) {
     if (std::abs(font.height) > 16384)
         return false;
-    if (font.face != font_.face || font.fixedPitch != font_.fixedPitch || font_.face.empty())
-        standardFont_ = StandardFontFor(font.face, font.fixedPitch);
+    if (!standardFontKnown_ || font.face != font_.face) {
+        standardFont_ = StandardFontFor(font.face);
+        standardFontKnown_ = true;
+    }
     font_ = font;
     return true;
 }

@@ -40,7 +40,8 @@ protected:
     TDevPoint pos_;
 
 private:
-    TStandardFont standardFont_ = TStandardFont::Helvetica;
+    TStandardFont standardFont_ = TStandardFont::Courier;
+    bool standardFontKnown_ = false;
 };
 
 // Compact decimal numbers for text formats: integers as they are, other values with at most
