@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-process figures of `sheetex-cli export` on a generated 1,000,000-entity R12 DXF (the
-# kind of drawing bench/app uses): PDF and SVG through our own writers against the QPainter path
+# Whole-process figures of `sheetex-cli export` on a generated 1,000,000-entity R12 DXF
+# (tools/bigdrawing): PDF and SVG through our own writers against the QPainter path
 # (--via-qt) in the same run, next to `wc -l` of the same file; wall time (hyperfine) and peak
 # memory (/usr/bin/time -v). With --librecad, also LibreCAD's dxf2pdf on the 100,000-entity file
 # (LibreCAD is installed from Debian for this when missing; the build never needs it).
@@ -20,7 +20,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 cli="$build/sheetex/app/cli/sheetex-cli"
-[ -x "$cli" ] || { echo "no $cli: build the sheetex-cli target first" >&2; exit 2; }
+bigdrawing="$build/tools/bigdrawing/bigdrawing"
+for program in "$cli" "$bigdrawing"; do
+  [ -x "$program" ] || { echo "no $program: build the sheetex-cli and bigdrawing targets" >&2; exit 2; }
+done
 for tool in hyperfine /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/install-deps.sh" >&2; exit 2; }
 done
@@ -29,47 +32,9 @@ work="${TMPDIR:-/tmp}/sheetex-bench-export"
 mkdir -p "$work"
 export QT_QPA_PLATFORM=offscreen
 
-# Lines, arcs, circles, texts and closed polylines spread over a 100 m by 60 m plan: the same
-# mix and random sequence as bench/app/export_bench.cpp.
+# The mixed drawing of tools/bigdrawing (the mix bench/app uses), made once and kept.
 make_dxf() { # COUNT FILE
-  [ -s "$2" ] && return
-  /usr/bin/python3 - "$1" "$2.tmp" <<'PY'
-import sys
-count, path = int(sys.argv[1]), sys.argv[2]
-seed = 12345
-def nxt():
-    global seed
-    seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
-    return ((seed >> 8) & 0xFFFF) / 65535.0
-out = ["0\nSECTION\n2\nENTITIES\n"]
-for i in range(count):
-    x = nxt() * 100000
-    y = nxt() * 60000
-    k = i % 10
-    if k == 0:
-        r, a, b = 50 + nxt() * 500, nxt() * 360, nxt() * 360
-        out.append("0\nARC\n8\nARCS\n62\n3\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n%.3f\n50\n%.3f\n51\n%.3f\n" % (x, y, r, a, b))
-    elif k == 1:
-        out.append("0\nCIRCLE\n8\nHOLES\n62\n4\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n11.0\n" % (x, y))
-    elif k == 2:
-        out.append("0\nTEXT\n8\nTEXT\n62\n7\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n%.3f\n1\nMARK B%d\n" % (x, y, 100 + nxt() * 200, i))
-    elif k == 3:
-        out.append("0\nPOLYLINE\n8\nOUTLINE\n66\n1\n70\n1\n")
-        for v in range(4):
-            out.append("0\nVERTEX\n8\nOUTLINE\n10\n%.3f\n20\n%.3f\n30\n0.0\n" % (x + (400 if v in (1, 2) else 0), y + (250 if v >= 2 else 0)))
-        out.append("0\nSEQEND\n8\nOUTLINE\n")
-    else:
-        dx, dy = (nxt() - 0.5) * 3000, (nxt() - 0.5) * 3000
-        out.append("0\nLINE\n8\nSTEEL\n62\n1\n10\n%.3f\n20\n%.3f\n30\n0.0\n11\n%.3f\n21\n%.3f\n31\n0.0\n" % (x, y, x + dx, y + dy))
-    if len(out) > 10000:
-        with open(path, "a") as f:
-            f.write("".join(out))
-        out = []
-out.append("0\nENDSEC\n0\nEOF\n")
-with open(path, "a") as f:
-    f.write("".join(out))
-PY
-  mv "$2.tmp" "$2"
+  [ -s "$2" ] || "$bigdrawing" "$2" "$1"
 }
 
 million="$work/million.dxf"
