@@ -90,18 +90,21 @@ if [ "$librecad" = 1 ]; then
   small="$work/hundred-thousand.dxf"
   make_dxf 100000 "$small"
   mkdir -p "$work/librecad"
-  hyperfine --warmup 1 --runs "$runs" --export-json "$work/librecad.json" \
-    -n "pdf" "$cli export $small $work/small.pdf" \
-    -n "librecad dxf2pdf -a" "librecad dxf2pdf -a -t $work/librecad $small" >&2
+  # LibreCAD takes minutes here: one run of it, timed with its peak memory by /usr/bin/time.
+  hyperfine --warmup 1 --runs "$runs" --export-json "$work/small.json" \
+    -n "pdf" "$cli export $small $work/small.pdf" >&2
   ours=$(peak "$cli" export "$small" "$work/small.pdf")
-  theirs=$(peak librecad dxf2pdf -a -t "$work/librecad" "$small")
-  /usr/bin/python3 - "$work/librecad.json" "$ours" "$theirs" <<'PY'
+  /usr/bin/time -f "%e %U %S %M" -o "$work/librecad.time" \
+    librecad dxf2pdf -a -t "$work/librecad" "$small" >/dev/null 2>&1
+  /usr/bin/python3 - "$work/small.json" "$ours" "$work/librecad.time" <<'PY'
 import json, sys
-runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-ours, theirs = runs["pdf"], runs["librecad dxf2pdf -a"]
+r = json.load(open(sys.argv[1]))["results"][0]
+wall, cpu = r["mean"], r["user"] + r["system"]
+lwall, luser, lsys, lpeak = open(sys.argv[3]).read().split()[-4:]
+lwall, lcpu = float(lwall), float(luser) + float(lsys)
 print("100,000-entity DXF to PDF:")
-print(f"  sheetex-cli export  {ours:6.2f} s  peak {sys.argv[2]} MB")
-print(f"  librecad dxf2pdf -a {theirs:6.2f} s  peak {sys.argv[3]} MB")
-print(f"  {theirs / ours:.1f}x faster (target 30x)")
+print(f"  sheetex-cli export   {wall:6.2f} s wall {cpu:6.2f} s CPU  peak {sys.argv[2]} MB")
+print(f"  librecad dxf2pdf -a  {lwall:6.2f} s wall {lcpu:6.2f} s CPU  peak {int(lpeak) // 1024} MB")
+print(f"  {lwall / wall:.1f}x faster in wall time, {lcpu / cpu:.1f}x in CPU time (target 30x)")
 PY
 fi
