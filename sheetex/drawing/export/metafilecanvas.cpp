@@ -142,6 +142,54 @@ void TMetafileCanvas::UseFont() {
     }
 }
 
+void TMetafileCanvas::DrawLine(TDevPoint from, TDevPoint to) {
+    if (!Strokes())
+        return;
+    UsePen();
+    RecordLine(from, to);
+}
+
+void TMetafileCanvas::Polyline(const TDevPoint* points, std::size_t count) {
+    if (count < 2 || !Strokes())
+        return;
+    UsePen();
+    if (kept_.size() < count)
+        kept_.resize(count);
+    RecordPolyline(kept_.data(), KeepTurningPoints(points, count, kept_.data()));
+}
+
+void TMetafileCanvas::Polygon(const TDevPoint* points, std::size_t count) {
+    if (count == 0 || (!Strokes() && !Fills()))
+        return;
+    UsePen();
+    UseBrush();
+    RecordPolygon(points, count);
+}
+
+void TMetafileCanvas::Ellipse(const TDevRect& rect) {
+    if (!Strokes() && !Fills())
+        return;
+    UsePen();
+    UseBrush();
+    RecordEllipse(NormaliseRect(rect));
+}
+
+void TMetafileCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
+    if (!Strokes() && !Fills())
+        return;
+    UsePen();
+    UseBrush();
+    const TDevRect r = NormaliseRect(rect);
+    RecordPie(r, PointOnEllipse(r, startAngle), PointOnEllipse(r, endAngle));
+}
+
+void TMetafileCanvas::DrawText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) {
+    if (text.empty())
+        return;
+    UseFont();
+    RecordText(at, text, winAnsi);
+}
+
 bool TMetafileCanvas::Commit(bool written, std::string& error) {
     if (!written || failed_) {
         error = "cannot write the metafile";
@@ -274,81 +322,49 @@ void TEmfCanvas::SetTextColor(TColor color) {
     Append(U_EMRSETTEXTCOLOR_set(ColorRef(color)));
 }
 
-void TEmfCanvas::DrawLine(TDevPoint from, TDevPoint to) {
-    if (!Strokes())
-        return;
-    UsePen();
+void TEmfCanvas::RecordLine(TDevPoint from, TDevPoint to) {
     Append(U_EMRMOVETOEX_set(point32_set(from.x, from.y)));
     Append(U_EMRLINETO_set(point32_set(to.x, to.y)));
 }
 
-void TEmfCanvas::Polyline(const TDevPoint* points, std::size_t count) {
-    if (count < 2 || !Strokes())
-        return;
-    UsePen();
-    if (kept_.size() < count)
-        kept_.resize(count);
-    const std::size_t n = KeepTurningPoints(points, count, kept_.data());
-    const U_RECTL bounds = BoundsOf(kept_.data(), n);
-    if (Fits16(kept_.data(), n)) {
-        std::vector<U_POINT16> p(n);
-        for (std::size_t i = 0; i < n; ++i)
-            p[i] = point16_set(static_cast<std::int16_t>(kept_[i].x),
-                               static_cast<std::int16_t>(kept_[i].y));
-        Append(U_EMRPOLYLINE16_set(bounds, static_cast<std::uint32_t>(n), p.data()));
-    } else {
-        std::vector<U_POINTL> p(n);
-        for (std::size_t i = 0; i < n; ++i)
-            p[i] = point32_set(kept_[i].x, kept_[i].y);
-        Append(U_EMRPOLYLINE_set(bounds, static_cast<std::uint32_t>(n), p.data()));
-    }
+void TEmfCanvas::RecordPolyline(const TDevPoint* points, std::size_t count) {
+    RecordPoints(points, count, false);
 }
 
-void TEmfCanvas::Polygon(const TDevPoint* points, std::size_t count) {
-    if (count == 0 || (!Strokes() && !Fills()))
-        return;
-    UsePen();
-    UseBrush();
+void TEmfCanvas::RecordPolygon(const TDevPoint* points, std::size_t count) {
+    RecordPoints(points, count, true);
+}
+
+// Points in 16 bits where they fit, else in 32.
+void TEmfCanvas::RecordPoints(const TDevPoint* points, std::size_t count, bool closed) {
     const U_RECTL bounds = BoundsOf(points, count);
+    const auto n = static_cast<std::uint32_t>(count);
     if (Fits16(points, count)) {
         std::vector<U_POINT16> p(count);
         for (std::size_t i = 0; i < count; ++i)
             p[i] = point16_set(static_cast<std::int16_t>(points[i].x),
                                static_cast<std::int16_t>(points[i].y));
-        Append(U_EMRPOLYGON16_set(bounds, static_cast<std::uint32_t>(count), p.data()));
+        Append(closed ? U_EMRPOLYGON16_set(bounds, n, p.data())
+                      : U_EMRPOLYLINE16_set(bounds, n, p.data()));
     } else {
         std::vector<U_POINTL> p(count);
         for (std::size_t i = 0; i < count; ++i)
             p[i] = point32_set(points[i].x, points[i].y);
-        Append(U_EMRPOLYGON_set(bounds, static_cast<std::uint32_t>(count), p.data()));
+        Append(closed ? U_EMRPOLYGON_set(bounds, n, p.data())
+                      : U_EMRPOLYLINE_set(bounds, n, p.data()));
     }
 }
 
-void TEmfCanvas::Ellipse(const TDevRect& rect) {
-    if (!Strokes() && !Fills())
-        return;
-    UsePen();
-    UseBrush();
-    const TDevRect r = NormaliseRect(rect);
+void TEmfCanvas::RecordEllipse(const TDevRect& r) {
     Append(U_EMRELLIPSE_set(U_RECTL{r.left, r.top, r.right, r.bottom}));
 }
 
-void TEmfCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
-    if (!Strokes() && !Fills())
-        return;
-    UsePen();
-    UseBrush();
-    const TDevRect r = NormaliseRect(rect);
-    const TDevPoint a = PointOnEllipse(r, startAngle);
-    const TDevPoint b = PointOnEllipse(r, endAngle);
+void TEmfCanvas::RecordPie(const TDevRect& r, TDevPoint a, TDevPoint b) {
     Append(U_EMRPIE_set(U_RECTL{r.left, r.top, r.right, r.bottom}, point32_set(a.x, a.y),
                         point32_set(b.x, b.y)));
 }
 
-void TEmfCanvas::DrawText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) {
-    if (text.empty())
-        return;
-    UseFont();
+void TEmfCanvas::RecordText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) {
     // Character advances from the same widths the text was measured with.
     const int size = FontSize();
     const unsigned short* widths = MetricsOf(StandardFont()).widths;
@@ -518,36 +534,23 @@ void TWmfCanvas::SetTextColor(TColor color) {
     Append(U_WMRSETTEXTCOLOR_set(ColorRef(color)));
 }
 
-void TWmfCanvas::DrawLine(TDevPoint from, TDevPoint to) {
-    if (!Strokes())
-        return;
-    UsePen();
+void TWmfCanvas::RecordLine(TDevPoint from, TDevPoint to) {
     Append(U_WMRMOVETO_set(point16_set(Scaled(from.x), Scaled(from.y))));
     Append(U_WMRLINETO_set(point16_set(Scaled(to.x), Scaled(to.y))));
 }
 
-void TWmfCanvas::Polyline(const TDevPoint* points, std::size_t count) {
-    if (count < 2 || !Strokes())
-        return;
-    UsePen();
-    if (kept_.size() < count)
-        kept_.resize(count);
-    const std::size_t n = KeepTurningPoints(points, count, kept_.data());
+void TWmfCanvas::RecordPolyline(const TDevPoint* points, std::size_t n) {
     // A record holds at most 32767 points; longer lines go on in the next record.
     for (std::size_t start = 0; start + 1 < n; start += 32766) {
         const std::size_t m = std::min<std::size_t>(n - start, 32767);
         std::vector<U_POINT16> p(m);
         for (std::size_t i = 0; i < m; ++i)
-            p[i] = point16_set(Scaled(kept_[start + i].x), Scaled(kept_[start + i].y));
+            p[i] = point16_set(Scaled(points[start + i].x), Scaled(points[start + i].y));
         Append(U_WMRPOLYLINE_set(static_cast<std::uint16_t>(m), p.data()));
     }
 }
 
-void TWmfCanvas::Polygon(const TDevPoint* points, std::size_t count) {
-    if (count == 0 || (!Strokes() && !Fills()))
-        return;
-    UsePen();
-    UseBrush();
+void TWmfCanvas::RecordPolygon(const TDevPoint* points, std::size_t count) {
     const std::size_t m = std::min<std::size_t>(count, 32767);
     std::vector<U_POINT16> p(m);
     for (std::size_t i = 0; i < m; ++i)
@@ -555,33 +558,18 @@ void TWmfCanvas::Polygon(const TDevPoint* points, std::size_t count) {
     Append(U_WMRPOLYGON_set(static_cast<std::uint16_t>(m), p.data()));
 }
 
-void TWmfCanvas::Ellipse(const TDevRect& rect) {
-    if (!Strokes() && !Fills())
-        return;
-    UsePen();
-    UseBrush();
-    const TDevRect r = NormaliseRect(rect);
+void TWmfCanvas::RecordEllipse(const TDevRect& r) {
     Append(U_WMRELLIPSE_set(
         U_RECT16{Scaled(r.left), Scaled(r.top), Scaled(r.right), Scaled(r.bottom)}));
 }
 
-void TWmfCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
-    if (!Strokes() && !Fills())
-        return;
-    UsePen();
-    UseBrush();
-    const TDevRect r = NormaliseRect(rect);
-    const TDevPoint a = PointOnEllipse(r, startAngle);
-    const TDevPoint b = PointOnEllipse(r, endAngle);
+void TWmfCanvas::RecordPie(const TDevRect& r, TDevPoint a, TDevPoint b) {
     Append(
         U_WMRPIE_set(point16_set(Scaled(a.x), Scaled(a.y)), point16_set(Scaled(b.x), Scaled(b.y)),
                      U_RECT16{Scaled(r.left), Scaled(r.top), Scaled(r.right), Scaled(r.bottom)}));
 }
 
-void TWmfCanvas::DrawText(TDevPoint at, std::u16string_view, const std::string& winAnsi) {
-    if (winAnsi.empty())
-        return;
-    UseFont();
+void TWmfCanvas::RecordText(TDevPoint at, std::u16string_view, const std::string& winAnsi) {
     std::string text = winAnsi.substr(0, 32000);
     Append(U_WMRTEXTOUT_set(point16_set(Scaled(at.x), Scaled(at.y)), text.data()));
 }

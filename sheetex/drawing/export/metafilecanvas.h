@@ -31,6 +31,11 @@ public:
 
     // False when the temporary file could not be opened.
     bool IsOpen() const { return track_ != nullptr; }
+
+    void Polyline(const TDevPoint* points, std::size_t count) override;
+    void Polygon(const TDevPoint* points, std::size_t count) override;
+    void Ellipse(const TDevRect& rect) override;
+    void Pie(const TDevRect& rect, double startAngle, double endAngle) override;
     // Ends the metafile and renames it over the target; false with the reason in error.
     virtual bool Finish(std::string& error) = 0;
 
@@ -44,10 +49,21 @@ protected:
     bool Strokes() const { return pen_.style != TPenStyle::Clear; }
     bool Commit(bool written, std::string& error);
 
+    void DrawLine(TDevPoint from, TDevPoint to) override;
+    void DrawText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) override;
+
     virtual void SelectNewPen(const TPen& pen) = 0;
     virtual void SelectNewBrush(const TBrush& brush) = 0;
     virtual void SelectNewFont(const TFontSpec& font) = 0;
     virtual void SetTextColor(TColor color) = 0;
+    // The records of a drawing call, the objects it needs already selected; rectangles come
+    // normalised, a pie with the points on its ellipse where the arc starts and ends.
+    virtual void RecordLine(TDevPoint from, TDevPoint to) = 0;
+    virtual void RecordPolyline(const TDevPoint* points, std::size_t count) = 0;
+    virtual void RecordPolygon(const TDevPoint* points, std::size_t count) = 0;
+    virtual void RecordEllipse(const TDevRect& rect) = 0;
+    virtual void RecordPie(const TDevRect& rect, TDevPoint start, TDevPoint end) = 0;
+    virtual void RecordText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) = 0;
 
     std::string target_;
     std::string temporary_;
@@ -56,6 +72,7 @@ protected:
     bool failed_ = false;
 
 private:
+    std::vector<TDevPoint> kept_;
     bool penSet_ = false;
     TPen pen0_;
     bool brushSet_ = false;
@@ -71,28 +88,28 @@ public:
     TEmfCanvas(const std::string& path, const TMetafileFrame& frame);
     ~TEmfCanvas() override;
 
-    void Polyline(const TDevPoint* points, std::size_t count) override;
-    void Polygon(const TDevPoint* points, std::size_t count) override;
-    void Ellipse(const TDevRect& rect) override;
-    void Pie(const TDevRect& rect, double startAngle, double endAngle) override;
     bool Finish(std::string& error) override;
 
 protected:
-    void DrawLine(TDevPoint from, TDevPoint to) override;
-    void DrawText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) override;
     void SelectNewPen(const TPen& pen) override;
     void SelectNewBrush(const TBrush& brush) override;
     void SelectNewFont(const TFontSpec& font) override;
     void SetTextColor(TColor color) override;
+    void RecordLine(TDevPoint from, TDevPoint to) override;
+    void RecordPolyline(const TDevPoint* points, std::size_t count) override;
+    void RecordPolygon(const TDevPoint* points, std::size_t count) override;
+    void RecordEllipse(const TDevRect& rect) override;
+    void RecordPie(const TDevRect& rect, TDevPoint start, TDevPoint end) override;
+    void RecordText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) override;
 
 private:
     void Append(char* record);
     void SelectInPlaceOf(std::uint32_t made, std::uint32_t old);
+    void RecordPoints(const TDevPoint* points, std::size_t count, bool closed);
 
     std::uint32_t penHandle_ = 0;
     std::uint32_t brushHandle_ = 0;
     std::uint32_t fontHandle_ = 0;
-    std::vector<TDevPoint> kept_;
 };
 
 // Windows metafile coordinates are 16-bit: a device area larger than that is scaled down by a
@@ -102,21 +119,21 @@ public:
     TWmfCanvas(const std::string& path, const TMetafileFrame& frame);
     ~TWmfCanvas() override;
 
-    void Polyline(const TDevPoint* points, std::size_t count) override;
-    void Polygon(const TDevPoint* points, std::size_t count) override;
-    void Ellipse(const TDevRect& rect) override;
-    void Pie(const TDevRect& rect, double startAngle, double endAngle) override;
     bool Finish(std::string& error) override;
 
     int Divisor() const { return divisor_; }
 
 protected:
-    void DrawLine(TDevPoint from, TDevPoint to) override;
-    void DrawText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) override;
     void SelectNewPen(const TPen& pen) override;
     void SelectNewBrush(const TBrush& brush) override;
     void SelectNewFont(const TFontSpec& font) override;
     void SetTextColor(TColor color) override;
+    void RecordLine(TDevPoint from, TDevPoint to) override;
+    void RecordPolyline(const TDevPoint* points, std::size_t count) override;
+    void RecordPolygon(const TDevPoint* points, std::size_t count) override;
+    void RecordEllipse(const TDevRect& rect) override;
+    void RecordPie(const TDevRect& rect, TDevPoint start, TDevPoint end) override;
+    void RecordText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) override;
 
 private:
     void Append(char* record);
@@ -127,5 +144,4 @@ private:
     std::uint32_t penHandle_ = 0;
     std::uint32_t brushHandle_ = 0;
     std::uint32_t fontHandle_ = 0;
-    std::vector<TDevPoint> kept_;
 };

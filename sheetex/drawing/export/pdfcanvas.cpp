@@ -165,16 +165,14 @@ void TPdfCanvas::AfterDrawing() {
 }
 
 void TPdfCanvas::EndPath() {
-    if (!pathOpen_)
+    if (!runOpen_)
         return;
     content_ += "S\n";
-    pathOpen_ = false;
-    pathSegments_ = 0;
+    runOpen_ = false;
 }
 
 void TPdfCanvas::ApplyStroke() {
-    if (strokeSet_ && strokePen_.color == pen_.color && strokePen_.width == pen_.width &&
-        strokePen_.style == pen_.style)
+    if (strokeSet_ && SameStroke(strokePen_, pen_))
         return;
     if (!strokeSet_ || strokePen_.color != pen_.color) {
         AppendColor(content_, pen_.color);
@@ -214,13 +212,11 @@ void TPdfCanvas::ApplyFill(TColor color) {
 }
 
 void TPdfCanvas::PrepareStroke() {
-    if (pathOpen_ && (pathPen_.color != pen_.color || pathPen_.width != pen_.width ||
-                      pathPen_.style != pen_.style || pathSegments_ >= MaxPathSegments))
+    if (runOpen_ && !RunGoesOn(MaxPathSegments))
         EndPath();
-    if (!pathOpen_) {
+    if (!runOpen_) {
         ApplyStroke();
-        pathOpen_ = true;
-        pathPen_ = pen_;
+        StartRun();
     }
 }
 
@@ -234,14 +230,13 @@ void TPdfCanvas::DrawLine(TDevPoint from, TDevPoint to) {
     if (pen_.style == TPenStyle::Clear)
         return;
     PrepareStroke();
-    if (pathSegments_ == 0 || !(pathEnd_ == from)) {
+    if (!RunEndsAt(from)) {
         AppendPoint(from);
         content_ += " m ";
     }
     AppendPoint(to);
     content_ += " l\n";
-    pathEnd_ = to;
-    ++pathSegments_;
+    AddToRun(to);
     AfterDrawing();
 }
 
@@ -252,7 +247,7 @@ void TPdfCanvas::Polyline(const TDevPoint* points, std::size_t count) {
     if (kept_.size() < count)
         kept_.resize(count);
     const std::size_t n = KeepTurningPoints(points, count, kept_.data());
-    if (pathSegments_ == 0 || !(pathEnd_ == kept_[0])) {
+    if (!RunEndsAt(kept_[0])) {
         AppendPoint(kept_[0]);
         content_ += " m";
     }
@@ -262,9 +257,21 @@ void TPdfCanvas::Polyline(const TDevPoint* points, std::size_t count) {
         content_ += " l";
     }
     content_.push_back('\n');
-    pathEnd_ = kept_[n - 1];
-    ++pathSegments_;
+    AddToRun(kept_[n - 1]);
     AfterDrawing();
+}
+
+bool TPdfCanvas::BeginShape(bool& stroke, bool& fill) {
+    stroke = pen_.style != TPenStyle::Clear;
+    fill = brush_.style == TBrushStyle::Solid;
+    if (!stroke && !fill)
+        return false;
+    EndPath();
+    if (stroke)
+        ApplyStroke();
+    if (fill)
+        ApplyFill(brush_.color);
+    return true;
 }
 
 void TPdfCanvas::PaintClosed(bool stroke, bool fill, bool evenOdd) {
@@ -277,15 +284,9 @@ void TPdfCanvas::PaintClosed(bool stroke, bool fill, bool evenOdd) {
 }
 
 void TPdfCanvas::Polygon(const TDevPoint* points, std::size_t count) {
-    const bool stroke = pen_.style != TPenStyle::Clear;
-    const bool fill = brush_.style == TBrushStyle::Solid;
-    if (count == 0 || (!stroke && !fill))
+    bool stroke = false, fill = false;
+    if (count == 0 || !BeginShape(stroke, fill))
         return;
-    EndPath();
-    if (stroke)
-        ApplyStroke();
-    if (fill)
-        ApplyFill(brush_.color);
     AppendPoint(points[0]);
     content_ += " m";
     for (std::size_t i = 1; i < count; ++i) {
@@ -338,15 +339,9 @@ void TPdfCanvas::AppendCurvesOfEllipse(const TDevRect& rect, double startAngle, 
 }
 
 void TPdfCanvas::Ellipse(const TDevRect& rect) {
-    const bool stroke = pen_.style != TPenStyle::Clear;
-    const bool fill = brush_.style == TBrushStyle::Solid;
-    if (!stroke && !fill)
+    bool stroke = false, fill = false;
+    if (!BeginShape(stroke, fill))
         return;
-    EndPath();
-    if (stroke)
-        ApplyStroke();
-    if (fill)
-        ApplyFill(brush_.color);
     AppendCurvesOfEllipse(rect, 0.0, 360.0, true);
     content_ += " h";
     PaintClosed(stroke, fill, false);
@@ -354,15 +349,9 @@ void TPdfCanvas::Ellipse(const TDevRect& rect) {
 }
 
 void TPdfCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
-    const bool stroke = pen_.style != TPenStyle::Clear;
-    const bool fill = brush_.style == TBrushStyle::Solid;
-    if (!stroke && !fill)
+    bool stroke = false, fill = false;
+    if (!BeginShape(stroke, fill))
         return;
-    EndPath();
-    if (stroke)
-        ApplyStroke();
-    if (fill)
-        ApplyFill(brush_.color);
     double span = endAngle - startAngle;
     if (span <= 0.0)
         span += 360.0;

@@ -47,6 +47,8 @@ private:
     void ApplyStroke();
     void ApplyFill(TColor color);
     void AppendPoint(TDevPoint point);
+    // Ends the open run and sets the state for a closed shape; false when it draws nothing.
+    bool BeginShape(bool& stroke, bool& fill);
     void PaintClosed(bool stroke, bool fill, bool evenOdd);
     void AfterDrawing();
     void FlushContent();
@@ -68,11 +70,6 @@ private:
     std::string compressed_;
     std::vector<TDevPoint> kept_;
     void* compressor_ = nullptr;
-    // The open path of lines and the pen it will be stroked with.
-    bool pathOpen_ = false;
-    TPen pathPen_;
-    TDevPoint pathEnd_;
-    int pathSegments_ = 0;
     // Graphics state already set in the content.
     bool strokeSet_ = false;
     TPen strokePen_;

@@ -185,24 +185,21 @@ void TSvgCanvas::AppendDelta(int dx, int dy) {
 }
 
 void TSvgCanvas::EndPath() {
-    if (!pathOpen_)
+    if (!runOpen_)
         return;
     out_ += "\"/>\n";
-    pathOpen_ = false;
-    pathSegments_ = 0;
+    runOpen_ = false;
 }
 
 void TSvgCanvas::PrepareStroke() {
-    if (pathOpen_ && (pathPen_.color != pen_.color || pathPen_.width != pen_.width ||
-                      pathPen_.style != pen_.style || pathSegments_ >= MaxPathSegments))
+    if (runOpen_ && !RunGoesOn(MaxPathSegments))
         EndPath();
-    if (!pathOpen_) {
+    if (!runOpen_) {
         const int id = PenClass();
         out_ += "<path class=\"c";
         AppendNumber(out_, id);
         out_ += "\" d=\"";
-        pathOpen_ = true;
-        pathPen_ = pen_;
+        StartRun();
     }
 }
 
@@ -210,14 +207,13 @@ void TSvgCanvas::DrawLine(TDevPoint from, TDevPoint to) {
     if (pen_.style == TPenStyle::Clear)
         return;
     PrepareStroke();
-    if (pathSegments_ == 0 || !(pathEnd_ == from)) {
+    if (!RunEndsAt(from)) {
         out_.push_back('M');
         AppendPoint(from);
     }
     out_.push_back('l');
     AppendDelta(to.x - from.x, to.y - from.y);
-    pathEnd_ = to;
-    ++pathSegments_;
+    AddToRun(to);
     AfterDrawing();
 }
 
@@ -228,7 +224,7 @@ void TSvgCanvas::Polyline(const TDevPoint* points, std::size_t count) {
     if (kept_.size() < count)
         kept_.resize(count);
     const std::size_t n = KeepTurningPoints(points, count, kept_.data());
-    if (pathSegments_ == 0 || !(pathEnd_ == kept_[0])) {
+    if (!RunEndsAt(kept_[0])) {
         out_.push_back('M');
         AppendPoint(kept_[0]);
     }
@@ -238,8 +234,7 @@ void TSvgCanvas::Polyline(const TDevPoint* points, std::size_t count) {
             out_.push_back(' ');
         AppendDelta(kept_[i].x - kept_[i - 1].x, kept_[i].y - kept_[i - 1].y);
     }
-    pathEnd_ = kept_[n - 1];
-    ++pathSegments_;
+    AddToRun(kept_[n - 1]);
     AfterDrawing();
 }
 

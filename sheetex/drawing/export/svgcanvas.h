@@ -53,8 +53,4 @@ private:
     std::map<TColor, int> brushes_;
     std::map<std::tuple<std::string, bool, int, TColor>, int> fonts_;
     int nextClass_ = 0;
-    bool pathOpen_ = false;
-    TPen pathPen_;
-    TDevPoint pathEnd_;
-    int pathSegments_ = 0;
 };

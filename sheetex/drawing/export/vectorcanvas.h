@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+// True when the two pens draw the same stroke (the mode does not matter in a file).
+inline bool SameStroke(const TPen& a, const TPen& b) {
+    return a.color == b.color && a.width == b.width && a.style == b.style;
+}
+
 class TVectorCanvas : public TCanvas {
 public:
     TPen Pen() const override { return pen_; }
@@ -34,12 +39,33 @@ protected:
     // A text on its baseline in the current font; winAnsi holds the same text as WinAnsi bytes.
     virtual void DrawText(TDevPoint at, std::u16string_view text, const std::string& winAnsi) = 0;
 
+    // Lines drawn one after the other with the same pen form one run (one path in the file).
+    // True when the next line with the current pen may join the open run.
+    bool RunGoesOn(int maxSegments) const {
+        return runOpen_ && SameStroke(runPen_, pen_) && runSegments_ < maxSegments;
+    }
+    // True when a line starting at the point goes on from where the run ended.
+    bool RunEndsAt(TDevPoint point) const { return runSegments_ > 0 && runEnd_ == point; }
+    void StartRun() {
+        runOpen_ = true;
+        runPen_ = pen_;
+        runSegments_ = 0;
+    }
+    void AddToRun(TDevPoint end) {
+        runEnd_ = end;
+        ++runSegments_;
+    }
+
     TPen pen_;
     TBrush brush_;
     TFontSpec font_;
     TDevPoint pos_;
+    bool runOpen_ = false;
 
 private:
+    TPen runPen_;
+    TDevPoint runEnd_;
+    int runSegments_ = 0;
     TStandardFont standardFont_ = TStandardFont::Courier;
     bool standardFontKnown_ = false;
 };
