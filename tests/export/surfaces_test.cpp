@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 
 namespace {
@@ -33,11 +32,15 @@ std::size_t Count(const std::string& text, const std::string& what) {
 std::string PageContent(const std::string& pdf) {
     std::string content;
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    const std::regex stream("/Length (\\d+) /Filter /FlateDecode >>\nstream\n");
-    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), stream);
-         it != std::sregex_iterator(); ++it) {
-        const std::size_t length = std::stoul((*it)[1]);
-        const std::size_t start = static_cast<std::size_t>(it->position() + it->length());
+    const std::string head = "<< /Length ";
+    const std::string tail = " /Filter /FlateDecode >>\nstream\n";
+    for (std::size_t at = pdf.find(head); at != std::string::npos; at = pdf.find(head, at + 1)) {
+        const std::size_t number = at + head.size();
+        const std::size_t end = pdf.find(tail, number);
+        if (end == std::string::npos)
+            break;
+        const std::size_t length = std::stoul(pdf.substr(number, end - number));
+        const std::size_t start = end + tail.size();
         std::string out(8 << 20, '\0');
         std::size_t got = 0;
         EXPECT_EQ(
