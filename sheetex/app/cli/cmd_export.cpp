@@ -1,4 +1,5 @@
-// sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] [--font NAME] [--via-qt]
+// sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] [--font NAME]
+//                           [--via-qt]
 // Draws a KDW or DXF drawing fitted into a PNG, SVG, PDF, EMF or WMF file (as printing to fit
 // does: 98 %, centred). Built only with the Qt parts; runs without a display.
 #ifdef SHEETEX_CLI_EXPORT
@@ -45,18 +46,38 @@ std::string Lower(std::string text) {
     return text;
 }
 
-const char* Usage() {
-    return "usage: sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] "
-           "[--font NAME] [--via-qt]\n"
-           "  OUT ends in .png (default size 1920x1080), .svg (same size), .pdf (A3 landscape),\n"
-           "  .emf or .wmf (metafiles: the drawing's extents in hundredths of a millimetre,\n"
-           "  drawn black)\n"
-           "  --via-qt  draws .svg and .pdf through Qt's engines instead of our own writers\n";
+std::string Usage() {
+    return ExportUsage() + "  OUT ends in .png, .svg, .pdf, .emf or .wmf\n";
 }
 
 } // namespace
 
+std::string ExportUsage() {
+    return "usage: sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] "
+           "[--font NAME] [--via-qt]\n";
+}
+
+std::string ExportHelp() {
+    return ExportUsage() +
+           "Reads a KDW or DXF drawing and draws it fitted into a PNG, SVG, PDF, EMF or WMF\n"
+           "file, as printing to fit does (98 %, centred). Prints OUT when done.\n"
+           "  OUT ends in .png (default size 1920x1080), .svg (same size), .pdf (A3\n"
+           "  landscape), .emf or .wmf (metafiles: the drawing's extents in hundredths of a\n"
+           "  millimetre, drawn black)\n"
+           "  --mode 2|3|4     2 black (default), 3 colour, 4 black with mark-up in colour\n"
+           "  --size WxH       PNG and SVG size in pixels\n"
+           "  --colormap FILE  colour map (default: \"colormap\" in the current folder, the\n"
+           "                   program's folder or its ../cad3d/colormap folder)\n"
+           "  --font NAME      font of the texts\n"
+           "  --via-qt         draws .svg and .pdf through Qt's engines instead of our own\n"
+           "                   writers, for comparison\n";
+}
+
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << ExportHelp();
+        return 0;
+    }
     TExportOptions options;
     std::string in;
     std::string outPath;
@@ -107,12 +128,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     TColorMap map;
     if (!colorMapFile.empty()) {
-        auto found = FindFile(colorMapFile);
-        if (!found) {
-            err << "sheetex-cli: " << colorMapFile << ": colour map file not found\n";
+        if (!LoadColorMapOption(colorMapFile, map, err))
             return 2;
-        }
-        map.LoadFromFile(*found);
     } else {
         map.LoadFromFile("colormap");
     }
@@ -133,7 +150,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         TMessagesGuard guard(messages);
         try {
             ok = dxf ? drawing.ReadDxfFile(*path) : drawing.LoadDrawing(*path);
-        } catch (const std::exception& e) {
+        } catch (const EFOpenError& e) {
             err << "sheetex-cli: " << in << ": " << e.what() << "\n";
             return 1;
         }
