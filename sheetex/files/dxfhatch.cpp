@@ -32,8 +32,10 @@ void Add(THatchRing& ring, const TPoint2& p) {
         ring.push_back(p);
 }
 
+// An even count: a full circle's vertices then pair up at equal heights (a and 180 - a), which
+// halves the slabs of its fill.
 int ArcSegments(double sweepRadians) {
-    double n = std::ceil(std::fabs(sweepRadians) / ArcStep);
+    double n = std::ceil(std::fabs(sweepRadians) / ArcStep / 2) * 2;
     if (!(n >= 2))
         return 2;
     return n > MaxArcSegments ? MaxArcSegments : static_cast<int>(n);
@@ -452,14 +454,19 @@ THatchFillResult FillEvenOdd(const std::vector<THatchRing>& rings, std::vector<T
             maxX = std::max(maxX, a.x);
             minY = std::min(minY, a.y);
             maxY = std::max(maxY, a.y);
-            if (a.y == b.y)
-                continue;
             const TPoint2& lo = a.y < b.y ? a : b;
             const TPoint2& hi = a.y < b.y ? b : a;
             edges.push_back({lo.y, hi.y, lo.x, (hi.x - lo.x) / (hi.y - lo.y)});
-            ys.push_back(lo.y);
-            ys.push_back(hi.y);
         }
+    }
+    // Heights closer than this are one: arcs flattened symmetrically put their vertex pairs at
+    // heights a rounding apart, which would otherwise double the slabs.
+    const double height = maxY - minY;
+    const double snap = height * 1e-9;
+    std::erase_if(edges, [&](const TSweepEdge& e) { return !(e.y1 - e.y0 > snap); });
+    for (const TSweepEdge& e : edges) {
+        ys.push_back(e.y0);
+        ys.push_back(e.y1);
     }
     const size_t firstOut = out.size();
     if (edges.size() < 2)
@@ -467,10 +474,9 @@ THatchFillResult FillEvenOdd(const std::vector<THatchRing>& rings, std::vector<T
     std::sort(edges.begin(), edges.end(),
               [](const TSweepEdge& a, const TSweepEdge& b) { return a.y0 < b.y0; });
     std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-
-    const double height = maxY - minY;
-    const double minStep = height * 1e-12;
+    ys.erase(std::unique(ys.begin(), ys.end(), [&](double a, double b) { return b - a <= snap; }),
+             ys.end());
+    const double minStep = snap;
     std::vector<int> active;
     std::vector<double> xa, xb;
     std::vector<TOpenTrapezoid> open(edges.size());
@@ -495,9 +501,10 @@ THatchFillResult FillEvenOdd(const std::vector<THatchRing>& rings, std::vector<T
     for (size_t event = 0; event + 1 < ys.size(); ++event) {
         double ya = ys[event];
         const double yEvent = ys[event + 1];
-        while (next < edges.size() && edges[next].y0 <= ya)
+        while (next < edges.size() && edges[next].y0 <= ya + snap)
             active.push_back(static_cast<int>(next++));
-        std::erase_if(active, [&](int e) { return edges[static_cast<size_t>(e)].y1 <= ya; });
+        std::erase_if(active,
+                      [&](int e) { return edges[static_cast<size_t>(e)].y1 <= ya + snap; });
         while (ya < yEvent) {
             double yb = yEvent;
             work += active.size() + 1;
