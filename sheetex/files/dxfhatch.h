@@ -113,7 +113,7 @@ enum class THatchFillResult {
 // consecutive vertex heights and crossings of the outline, merged upwards while their sides
 // stay the same). workLimit bounds the edges visited over all horizontal slabs.
 THatchFillResult FillEvenOdd(const std::vector<THatchRing>& rings, std::vector<THatchQuad>& out,
-                             std::size_t workLimit = 50000000);
+                             std::size_t workLimit = 20000000);
 
 // The pattern's lines clipped to the rings by the even-odd rule, with their dashes. False (and
 // nothing in out) when that would give more than maxSegments lines, or a line family has no

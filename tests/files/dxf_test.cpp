@@ -596,3 +596,25 @@ TEST(FilesDxf, HatchesThatCannotBeDrawnAsAsked) {
         EXPECT_EQ(messages.messages, c.messages) << c.name;
     }
 }
+
+TEST(FilesDxf, MillionEdgeHatchBoundaryEndsInBoundedWork) {
+    // A star of a million edges: a horizontal line through its ring of spikes crosses a hundred
+    // thousand of them, so an exact fill would take some 10^11 steps. The hatch is skipped.
+    std::string text = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n70\n1\n91\n1\n92\n2\n72\n0\n"
+                       "73\n1\n93\n1000000\n";
+    const int n = 1000000;
+    char buffer[96];
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * 3.141592653589793 * i / n, r = i % 2 ? 50 : 100;
+        std::snprintf(buffer, sizeof buffer, "10\n%.9f\n20\n%.9f\n", r * std::cos(a),
+                      r * std::sin(a));
+        text += buffer;
+    }
+    text += "97\n0\n75\n1\n76\n1\n98\n0\n0\nLINE\n8\nH\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n"
+            "0\nEOF\n";
+    Read r(text);
+    EXPECT_EQ(r.drawing.Skipped, (std::map<std::string, int>{{"HATCH", 1}}));
+    // Reading goes on after it.
+    ASSERT_EQ(r.All().size(), 1u);
+    EXPECT_TRUE(r.At<TLine>(0));
+}
