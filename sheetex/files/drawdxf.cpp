@@ -82,10 +82,9 @@ unsigned PresenceBit(int code) {
 }
 
 // Records read into entities, in the order of the readers in ReadEntity.
-constexpr std::string_view SourceNames[] = {"LINE",   "3DLINE",     "POLYLINE", "LWPOLYLINE",
-                                            "TEXT",   "MTEXT",      "ARC",      "CIRCLE",
-                                            "ELLIPSE", "POINT",     "SOLID",    "3DFACE",
-                                            "INSERT", "HATCH",      "SPLINE"};
+constexpr std::string_view SourceNames[] = {"LINE",  "3DLINE", "POLYLINE", "LWPOLYLINE", "TEXT",
+                                            "MTEXT", "ARC",    "CIRCLE",   "ELLIPSE",    "POINT",
+                                            "SOLID", "3DFACE", "INSERT",   "HATCH",      "SPLINE"};
 
 bool Has(unsigned present, unsigned bits) {
     return (present & bits) == bits;
@@ -440,11 +439,11 @@ void TDXFDrawing::ReadEntities() {
 void TDXFDrawing::ReadEntity() {
     using TReader = void (TDXFDrawing::*)();
     static constexpr TReader Readers[] = {
-        &TDXFDrawing::ReadLine,     &TDXFDrawing::ReadLine,      &TDXFDrawing::ReadPolyline,
-        &TDXFDrawing::ReadLwPolyline, &TDXFDrawing::ReadText,    &TDXFDrawing::ReadMText,
-        &TDXFDrawing::ReadArcOnly,  &TDXFDrawing::ReadCircle,    &TDXFDrawing::ReadEllipse,
-        &TDXFDrawing::ReadPoint,    &TDXFDrawing::ReadSolid,     &TDXFDrawing::Read3DFace,
-        &TDXFDrawing::ReadInsert,   &TDXFDrawing::ReadHatch,     &TDXFDrawing::ReadSpline};
+        &TDXFDrawing::ReadLine,       &TDXFDrawing::ReadLine,   &TDXFDrawing::ReadPolyline,
+        &TDXFDrawing::ReadLwPolyline, &TDXFDrawing::ReadText,   &TDXFDrawing::ReadMText,
+        &TDXFDrawing::ReadArcOnly,    &TDXFDrawing::ReadCircle, &TDXFDrawing::ReadEllipse,
+        &TDXFDrawing::ReadPoint,      &TDXFDrawing::ReadSolid,  &TDXFDrawing::Read3DFace,
+        &TDXFDrawing::ReadInsert,     &TDXFDrawing::ReadHatch,  &TDXFDrawing::ReadSpline};
     static_assert(std::size(Readers) == std::size(SourceNames));
     for (size_t i = 0; i < std::size(Readers); ++i) {
         if (ValueIs(SourceNames[i])) {

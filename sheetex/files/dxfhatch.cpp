@@ -75,8 +75,8 @@ void AppendBulge(THatchRing& ring, const TPoint2& p, const TPoint2& q, double bu
     }
 }
 
-void AppendArcEdge(THatchRing& ring, const TPoint2& centre, double radius, double start,
-                   double end, bool ccw) {
+void AppendArcEdge(THatchRing& ring, const TPoint2& centre, double radius, double start, double end,
+                   bool ccw) {
     if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end))
         return;
     double sweep = SweepDegrees(start, end) * DegToRad;
@@ -94,8 +94,8 @@ void AppendArcEdge(THatchRing& ring, const TPoint2& centre, double radius, doubl
     }
 }
 
-void AppendEllipseEdge(THatchRing& ring, const TPoint2& centre, const TPoint2& major,
-                       double ratio, double start, double end, bool ccw) {
+void AppendEllipseEdge(THatchRing& ring, const TPoint2& centre, const TPoint2& major, double ratio,
+                       double start, double end, bool ccw) {
     if (!(ratio > 0) || !std::isfinite(ratio) || !std::isfinite(start) || !std::isfinite(end) ||
         !Finite(major))
         return;
@@ -198,8 +198,10 @@ void THatchReader::Feed(int code, std::string_view value) {
     case 46:
         if (part_ == TPart::Tail && !lines.empty()) {
             THatchPatternLine& line = lines.back();
-            (code == 43 ? line.base.x : code == 44 ? line.base.y : code == 45 ? line.offset.x
-                                                                                : line.offset.y) = v;
+            (code == 43   ? line.base.x
+             : code == 44 ? line.base.y
+             : code == 45 ? line.offset.x
+                          : line.offset.y) = v;
         }
         break;
     case 49:
@@ -503,8 +505,7 @@ THatchFillResult FillEvenOdd(const std::vector<THatchRing>& rings, std::vector<T
         const double yEvent = ys[event + 1];
         while (next < edges.size() && edges[next].y0 <= ya + snap)
             active.push_back(static_cast<int>(next++));
-        std::erase_if(active,
-                      [&](int e) { return edges[static_cast<size_t>(e)].y1 <= ya + snap; });
+        std::erase_if(active, [&](int e) { return edges[static_cast<size_t>(e)].y1 <= ya + snap; });
         while (ya < yEvent) {
             double yb = yEvent;
             work += active.size() + 1;
@@ -663,7 +664,8 @@ bool ClipPattern(const std::vector<THatchRing>& rings, const std::vector<THatchP
                 const TPoint2& q = ring[(i + 1) % ring.size()];
                 double vp = p.x * n.x + p.y * n.y, vq = q.x * n.x + q.y * n.y;
                 double lo = std::min(vp, vq), hi = std::max(vp, vq);
-                count += std::max(0.0, std::ceil((hi - v0) / spacing) - std::ceil((lo - v0) / spacing));
+                count +=
+                    std::max(0.0, std::ceil((hi - v0) / spacing) - std::ceil((lo - v0) / spacing));
             }
         }
         if (count / 2 + static_cast<double>(out.size() - firstOut) >

@@ -45,12 +45,12 @@ constexpr std::size_t MaxPatternSegments = 1000000;
 void AppendBulge(THatchRing& ring, const TPoint2& p, const TPoint2& q, double bulge);
 // A circular arc edge: angles in degrees as stored; counter-clockwise from start to end, or,
 // for a clockwise edge, from -start to -end clockwise.
-void AppendArcEdge(THatchRing& ring, const TPoint2& centre, double radius, double start,
-                   double end, bool ccw);
+void AppendArcEdge(THatchRing& ring, const TPoint2& centre, double radius, double start, double end,
+                   bool ccw);
 // An elliptic arc edge: major axis end relative to the centre, minor/major ratio, angles as for
 // an arc edge (true angles on the ellipse, not parameters).
-void AppendEllipseEdge(THatchRing& ring, const TPoint2& centre, const TPoint2& major,
-                       double ratio, double start, double end, bool ccw);
+void AppendEllipseEdge(THatchRing& ring, const TPoint2& centre, const TPoint2& major, double ratio,
+                       double start, double end, bool ccw);
 // An edge's points, turned round when its end rather than its start meets the ring's last point.
 void AppendEdgePoints(THatchRing& ring, const std::vector<TPoint2>& points);
 

@@ -146,10 +146,10 @@ TEST(FilesCli, ExitStatusAndErrors) {
 #ifdef SHEETEX_CLI_EXPORT
 TEST(FilesCli, SolidHatchIslandStaysEmptyInThePicture) {
     // A 100 x 100 solid square with a 40 x 40 hole in the middle, written by ezdxf.
-    const auto png = std::filesystem::temp_directory_path() /
-                     ("island_" + std::to_string(::getpid()) + ".png");
-    CliRun run({"export", std::string(FILES_FIXTURES) + "/ezdxf_island.dxf", png.string(),
-                "--size", "200x200", "--mode", "2"});
+    const auto png =
+        std::filesystem::temp_directory_path() / ("island_" + std::to_string(::getpid()) + ".png");
+    CliRun run({"export", std::string(FILES_FIXTURES) + "/ezdxf_island.dxf", png.string(), "--size",
+                "200x200", "--mode", "2"});
     ASSERT_EQ(run.status, 0) << run.errors;
     QImage image(QString::fromStdString(png.string()));
     std::filesystem::remove(png);

@@ -269,8 +269,8 @@ TEST(FilesDxfEzdxfHatch, HatchesSplinesAndLineWeightsMatchEzdxf) {
         EXPECT_NEAR(weighted[i]->Width, w["width"].get<double>(), Eps)
             << i << " " << w["type"].get<std::string>();
     }
-    EXPECT_EQ(drawing.Sources["HATCH"], static_cast<long long>(
-                                            byLayer["ISLAND"].size() + byLayer["BULGE"].size() +
-                                            byLayer["EDGES"].size() + lines.size()));
+    EXPECT_EQ(drawing.Sources["HATCH"],
+              static_cast<long long>(byLayer["ISLAND"].size() + byLayer["BULGE"].size() +
+                                     byLayer["EDGES"].size() + lines.size()));
     EXPECT_EQ(drawing.Sources["SPLINE"], 1);
 }

@@ -562,13 +562,13 @@ TEST(FilesDxf, ReadsFileWithProgressAndRaisesForMissingFile) {
 TEST(FilesDxf, HatchesThatCannotBeDrawnAsAsked) {
     // A square boundary as a polyline path, then the given tail (fill flag, pattern lines).
     auto hatch = [](const std::string& fill, const Pairs& tail) {
-        Pairs pairs{{0, "HATCH"}, {8, "H"},  {2, "P"},   {70, fill}, {91, "1"},  {92, "2"},
-                    {72, "0"},    {73, "1"}, {93, "4"},  {10, "0"},  {20, "0"},  {10, "100"},
-                    {20, "0"},    {10, "100"}, {20, "100"}, {10, "0"}, {20, "100"}, {97, "0"}};
+        Pairs pairs{{0, "HATCH"}, {8, "H"},    {2, "P"},    {70, fill}, {91, "1"},   {92, "2"},
+                    {72, "0"},    {73, "1"},   {93, "4"},   {10, "0"},  {20, "0"},   {10, "100"},
+                    {20, "0"},    {10, "100"}, {20, "100"}, {10, "0"},  {20, "100"}, {97, "0"}};
         pairs.insert(pairs.end(), tail.begin(), tail.end());
         return pairs;
     };
-    const Pairs tinySpacing{{75, "1"}, {76, "1"}, {78, "1"}, {53, "0"}, {43, "0"},
+    const Pairs tinySpacing{{75, "1"}, {76, "1"}, {78, "1"},       {53, "0"}, {43, "0"},
                             {44, "0"}, {45, "0"}, {46, "0.00001"}, {79, "0"}};
     struct Case {
         const char* name;
@@ -577,10 +577,13 @@ TEST(FilesDxf, HatchesThatCannotBeDrawnAsAsked) {
         std::map<std::string, int> skipped;
         std::vector<std::string> messages;
     };
-    Pairs noArea{{0, "HATCH"}, {8, "H"},  {70, "1"},  {91, "1"},  {92, "2"}, {93, "3"},
-                 {10, "0"},    {20, "0"}, {10, "5"},  {20, "5"},  {10, "9"}, {20, "9"}};
+    Pairs noArea{{0, "HATCH"}, {8, "H"},  {70, "1"}, {91, "1"}, {92, "2"}, {93, "3"},
+                 {10, "0"},    {20, "0"}, {10, "5"}, {20, "5"}, {10, "9"}, {20, "9"}};
     const Case cases[] = {
-        {"pattern too dense: the boundary instead", hatch("0", tinySpacing), 4, {},
+        {"pattern too dense: the boundary instead",
+         hatch("0", tinySpacing),
+         4,
+         {},
          {"Hatch pattern \"P\" would need more than 1000000 lines: its boundary is drawn."}},
         {"pattern without lines", hatch("0", {{75, "1"}, {78, "0"}}), 0, {{"HATCH", 1}}, {}},
         {"no area", noArea, 0, {{"HATCH", 1}}, {}},

@@ -62,15 +62,20 @@ TEST(FilesDxfHatch, EvenOddFillsTheAreaAndLeavesHolesEmpty) {
         std::vector<TPoint2> inside, outside;
     };
     const Case cases[] = {
-        {"square with a hole", {Rect(0, 0, 10, 10), Rect(3, 3, 7, 7)}, 84, {{1, 1}, {8, 5}},
+        {"square with a hole",
+         {Rect(0, 0, 10, 10), Rect(3, 3, 7, 7)},
+         84,
+         {{1, 1}, {8, 5}},
          {{5, 5}, {11, 5}}},
         {"hole given first, other way round",
-         {{{3, 3}, {3, 7}, {7, 7}, {7, 3}}, Rect(0, 0, 10, 10)}, 84, {{1, 9}}, {{4, 4}}},
+         {{{3, 3}, {3, 7}, {7, 7}, {7, 3}}, Rect(0, 0, 10, 10)},
+         84,
+         {{1, 9}},
+         {{4, 4}}},
         // Two squares overlapping: the shared part is outside by the even-odd rule.
         {"overlap", {Rect(0, 0, 4, 4), Rect(2, 2, 6, 6)}, 24, {{1, 1}, {5, 5}}, {{3, 3}}},
         // A bow tie crossing itself at (5, 5): two triangles.
-        {"bow tie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 50, {{1, 4}, {9, 6}},
-         {{5, 1}, {5, 9}}},
+        {"bow tie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, 50, {{1, 4}, {9, 6}}, {{5, 1}, {5, 9}}},
         {"circle", {circle}, 25 * Pi, {{0, 0.3}, {4.9, 0.1}}, {{3.6, 3.6}}},
     };
     for (const Case& c : cases) {

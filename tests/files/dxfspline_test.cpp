@@ -53,8 +53,8 @@ TEST(FilesDxfSpline, RationalCirclesLieOnTheCircleWithinTheTolerance) {
         TPoint2 centre;
         double radius;
     };
-    for (const Case& c : {Case{"quarter", QuarterCircle(), {0, 0}, 1},
-                          Case{"full", FullCircle(), {5, 5}, 2}}) {
+    for (const Case& c :
+         {Case{"quarter", QuarterCircle(), {0, 0}, 1}, Case{"full", FullCircle(), {5, 5}, 2}}) {
         const double tolerance = SplineTolerance(c.spline);
         std::vector<TPoint2> points = FlattenSpline(c.spline);
         ASSERT_GE(points.size(), 8u) << c.name;
