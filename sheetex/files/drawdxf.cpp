@@ -878,6 +878,10 @@ void TDXFDrawing::ReadEllipse() {
         double ct = std::cos(t), st = std::sin(t);
         points.push_back({c.x + ct * major.x + st * minor.x, c.y + ct * major.y + st * minor.y});
     }
+    EmitCurve(std::move(points));
+}
+
+void TDXFDrawing::EmitCurve(std::vector<TPoint2> points) {
     if (CurrentBlock) {
         // Block definitions hold only lines, texts, arcs and fills: the outline as lines.
         for (size_t i = 0; i + 1 < points.size(); ++i)

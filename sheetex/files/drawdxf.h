@@ -74,6 +74,8 @@ private:
     // Hatches become fills (solid) or clipped pattern lines; splines polylines.
     void ReadHatch();
     void ReadSpline();
+    // A flattened curve: one polyline, or lines inside a block definition.
+    void EmitCurve(std::vector<TPoint2> points);
     void EmitHatchBoundary(const std::vector<std::vector<TPoint2>>& rings);
     // A line weight (group 370, hundredths of a millimetre; -1 by layer, -2 by block,
     // -3 default) as a width in drawing units; false for other values.

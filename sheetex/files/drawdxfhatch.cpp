@@ -111,12 +111,5 @@ void TDXFDrawing::ReadSpline() {
         ++Skipped["SPLINE"];
         return;
     }
-    if (CurrentBlock) {
-        // Block definitions hold only lines, texts, arcs and fills: the curve as lines.
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            AddSegment(points[i], points[i + 1], CurrentWidth);
-        return;
-    }
-    Emit(new TPolyLine(std::move(points), CurrentLayer, CurrentColor, CurrentStyle, CurrentWidth,
-                       CurrentTag1, CurrentTag2, CurrentTag3));
+    EmitCurve(std::move(points));
 }
