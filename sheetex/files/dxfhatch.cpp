@@ -10,8 +10,9 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double DegToRad = Pi / 180.0;
-// Angle step of flattened arcs: the chord stays within a thousandth of the radius.
-const double ArcStep = 2 * std::acos(1 - 1e-3);
+// Angle step of flattened arcs: the chord stays within 1/250 of the radius (a full circle in 36
+// pieces; a circle 200 pixels across is then within half a pixel).
+const double ArcStep = 2 * std::acos(1 - 4e-3);
 constexpr int MaxArcSegments = 4500;
 
 bool Finite(const TPoint2& p) {

@@ -81,7 +81,8 @@ TEST(FilesDxfHatch, EvenOddFillsTheAreaAndLeavesHolesEmpty) {
     for (const Case& c : cases) {
         std::vector<THatchQuad> quads;
         ASSERT_EQ(FillEvenOdd(c.rings, quads), THatchFillResult::Filled) << c.name;
-        EXPECT_NEAR(Area(quads), c.area, c.area * 2e-3) << c.name;
+        // Arcs are flattened to chords within 1/250 of the radius: up to about 0.6% less area.
+        EXPECT_NEAR(Area(quads), c.area, c.area * 6e-3) << c.name;
         for (const TPoint2& p : c.inside)
             EXPECT_TRUE(Covered(quads, p)) << c.name << " " << p.x << "," << p.y;
         for (const TPoint2& p : c.outside)
@@ -226,7 +227,7 @@ TEST(FilesDxfHatch, RecordReaderBuildsEveryKindOfPath) {
     std::vector<THatchQuad> quads;
     ASSERT_EQ(FillEvenOdd(r.rings, quads), THatchFillResult::Filled);
     // Right triangle of 10 + half disc of radius 5; 10 x 10 square + half disc - half ellipse.
-    EXPECT_NEAR(Area(quads), 50 + 12.5 * Pi + 100 + 12.5 * Pi - 5 * 2.5 * Pi / 2, 0.2);
+    EXPECT_NEAR(Area(quads), 50 + 12.5 * Pi + 100 + 12.5 * Pi - 5 * 2.5 * Pi / 2, 0.5);
     ASSERT_EQ(r.lines.size(), 2u);
     EXPECT_EQ(r.lines[1].angle, 135);
     EXPECT_EQ(r.lines[1].base.x, 1);
