@@ -99,6 +99,20 @@ void TDXFDrawing::ReadSpline() {
             if (!spline.fit.empty())
                 spline.fit.back().y = v;
             break;
+        case 12:
+            spline.hasStartTangent = true;
+            spline.startTangent.x = v;
+            break;
+        case 22:
+            spline.startTangent.y = v;
+            break;
+        case 13:
+            spline.hasEndTangent = true;
+            spline.endTangent.x = v;
+            break;
+        case 23:
+            spline.endTangent.y = v;
+            break;
         default:
             break;
         }

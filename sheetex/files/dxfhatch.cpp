@@ -319,6 +319,20 @@ void THatchReader::EdgeValue(int code, double v) {
             if (!spline_.fit.empty())
                 spline_.fit.back().y = v;
             break;
+        case 12:
+            spline_.hasStartTangent = true;
+            spline_.startTangent.x = v;
+            break;
+        case 22:
+            spline_.startTangent.y = v;
+            break;
+        case 13:
+            spline_.hasEndTangent = true;
+            spline_.endTangent.x = v;
+            break;
+        case 23:
+            spline_.endTangent.y = v;
+            break;
         default:
             break;
         }

@@ -111,11 +111,74 @@ void BasisFunctions(const std::vector<double>& knots, size_t span, int degree, d
     }
 }
 
-// Control points of the curve of the given degree through the fit points (chord-length
-// parameters, averaged knots). False when the system cannot be solved.
-bool InterpolateFitPoints(const std::vector<TPoint2>& fit, int degree, TCurve& curve) {
+// Solves a square system whose row r has its non-zero entries in columns r - 3 .. r + 3, by
+// elimination without pivoting; false on a zero pivot.
+bool SolveBanded(std::vector<std::vector<double>>& rows, std::vector<TPoint2>& rhs) {
+    const size_t n = rows.size();
+    constexpr size_t Band = 3;
+    for (size_t k = 0; k < n; ++k) {
+        double pivot = rows[k][k];
+        if (std::fabs(pivot) < 1e-12)
+            return false;
+        for (size_t r = k + 1; r < n && r <= k + Band; ++r) {
+            double factor = rows[r][k] / pivot;
+            if (factor == 0)
+                continue;
+            for (size_t c = k; c < n && c <= k + 2 * Band; ++c)
+                rows[r][c] -= factor * rows[k][c];
+            rhs[r].x -= factor * rhs[k].x;
+            rhs[r].y -= factor * rhs[k].y;
+        }
+    }
+    for (size_t k = n; k-- > 0;) {
+        for (size_t c = k + 1; c < n && c <= k + 2 * Band; ++c) {
+            rhs[k].x -= rows[k][c] * rhs[c].x;
+            rhs[k].y -= rows[k][c] * rhs[c].y;
+        }
+        rhs[k].x /= rows[k][k];
+        rhs[k].y /= rows[k][k];
+        if (!Finite(rhs[k]))
+            return false;
+    }
+    return true;
+}
+
+double Cross(const TPoint2& a, const TPoint2& b) {
+    return std::fabs(a.x * b.y - a.y * b.x);
+}
+
+TPoint2 Mix(const TPoint2& a, const TPoint2& b, double alpha) {
+    return {(1 - alpha) * a.x + alpha * b.x, (1 - alpha) * a.y + alpha * b.y};
+}
+
+// End tangent directions from five points (Akima), the chords beyond the ends extended.
+void EstimateEndTangents(const std::vector<TPoint2>& fit, TPoint2& start, TPoint2& end) {
     const size_t n = fit.size();
-    const size_t p = static_cast<size_t>(degree);
+    std::vector<TPoint2> q(n + 3); // q[k] = fit[k] - fit[k - 1] for k = 1 .. n - 1
+    for (size_t k = 1; k < n; ++k)
+        q[k] = {fit[k].x - fit[k - 1].x, fit[k].y - fit[k - 1].y};
+    auto extend = [](const TPoint2& a, const TPoint2& b) {
+        return TPoint2{2 * a.x - b.x, 2 * a.y - b.y};
+    };
+    q[0] = extend(q[1], q[2]);
+    q[n] = extend(q[n - 1], q[n - 2]);
+    q[n + 1] = extend(q[n], q[n - 1]);
+    const TPoint2 before = extend(q[0], q[1]);
+    auto tangent = [](const TPoint2& a, const TPoint2& b, const TPoint2& c, const TPoint2& d) {
+        double v1 = Cross(a, b), v2 = Cross(c, d);
+        double alpha = v1 + v2 > 0 ? v1 / (v1 + v2) : 0.5;
+        return Mix(b, c, alpha);
+    };
+    start = tangent(before, q[0], q[1], q[2]);
+    end = tangent(q[n - 2], q[n - 1], q[n], q[n + 1]);
+}
+
+// The cubic through the fit points with end tangents as constraints: chord-length parameters,
+// the inner parameters as knots, tangent lengths the total chord length (two more control
+// points than fit points).
+bool InterpolateWithEndTangents(const TSplineDef& spline, TCurve& curve) {
+    const std::vector<TPoint2>& fit = spline.fit;
+    const size_t n = fit.size(); // fit points; n + 2 control points
     std::vector<double> params(n, 0.0);
     double total = 0.0;
     for (size_t i = 1; i < n; ++i) {
@@ -127,66 +190,52 @@ bool InterpolateFitPoints(const std::vector<TPoint2>& fit, int degree, TCurve& c
     for (double& u : params)
         u /= total;
     params.back() = 1.0;
-    std::vector<double> knots(n + p + 1, 0.0);
-    for (size_t i = n; i < n + p + 1; ++i)
-        knots[i] = 1.0;
-    for (size_t j = 1; j + p < n; ++j) {
-        double sum = 0.0;
-        for (size_t i = j; i < j + p; ++i)
-            sum += params[i];
-        knots[j + p] = sum / static_cast<double>(p);
-    }
-    // A banded system: row k has its non-zero entries in columns span - p .. span. Stored with
-    // room for the fill-in of elimination without pivoting (the matrix is totally positive).
-    const size_t width = 2 * p + 1;
-    std::vector<double> band(n * width, 0.0);
-    auto at = [&](size_t row, size_t column) -> double& {
-        return band[row * width + (column + p - row)];
+    TPoint2 start, end;
+    EstimateEndTangents(fit, start, end);
+    if (spline.hasStartTangent)
+        start = spline.startTangent;
+    if (spline.hasEndTangent)
+        end = spline.endTangent;
+    auto scaled = [&](const TPoint2& t, double factor) {
+        double length = std::hypot(t.x, t.y);
+        if (!(length > 0) || !std::isfinite(length))
+            return TPoint2{0, 0};
+        return TPoint2{t.x / length * total * factor, t.y / length * total * factor};
     };
-    std::vector<double> bx(n), by(n), basis;
-    TCurve probe;
-    probe.degree = degree;
-    probe.knots = knots;
-    probe.points.resize(n);
+    const int p = 3;
+    std::vector<double> knots(p + 1, 0.0);
+    knots.insert(knots.end(), params.begin() + 1, params.end() - 1);
+    knots.insert(knots.end(), p + 1, 1.0);
+    const size_t count = n + 2;
+    curve.degree = p;
+    curve.knots = knots;
+    curve.points.assign(count, {0, 0, 1});
+    std::vector<std::vector<double>> rows;
+    std::vector<TPoint2> rhs;
+    std::vector<double> basis;
     for (size_t k = 0; k < n; ++k) {
-        size_t span = probe.Span(params[k]);
-        BasisFunctions(knots, span, degree, params[k], basis);
-        for (size_t i = 0; i <= p; ++i) {
-            size_t column = span - p + i;
-            if (column + p < k || column > k + p)
-                return false;
-            at(k, column) = basis[i];
-        }
-        bx[k] = fit[k].x;
-        by[k] = fit[k].y;
+        std::vector<double> row(count, 0.0);
+        size_t span = curve.Span(params[k]);
+        BasisFunctions(knots, span, p, params[k], basis);
+        for (size_t i = 0; i <= static_cast<size_t>(p); ++i)
+            row[span - p + i] = basis[i];
+        rows.push_back(std::move(row));
+        rhs.push_back(fit[k]);
     }
-    for (size_t k = 0; k < n; ++k) {
-        double pivot = at(k, k);
-        if (std::fabs(pivot) < 1e-12)
-            return false;
-        for (size_t r = k + 1; r < n && r <= k + p; ++r) {
-            double factor = at(r, k) / pivot;
-            if (factor == 0)
-                continue;
-            for (size_t c = k; c < n && c <= k + p; ++c)
-                at(r, c) -= factor * at(k, c);
-            bx[r] -= factor * bx[k];
-            by[r] -= factor * by[k];
-        }
-    }
-    curve.degree = degree;
-    curve.knots = std::move(knots);
-    curve.points.assign(n, {0, 0, 1});
-    for (size_t k = n; k-- > 0;) {
-        double sx = bx[k], sy = by[k];
-        for (size_t c = k + 1; c < n && c <= k + p; ++c) {
-            sx -= at(k, c) * curve.points[c].x;
-            sy -= at(k, c) * curve.points[c].y;
-        }
-        curve.points[k] = {sx / at(k, k), sy / at(k, k), 1.0};
-        if (!std::isfinite(curve.points[k].x) || !std::isfinite(curve.points[k].y))
-            return false;
-    }
+    // Derivative rows: P1 - P0 and P(last) - P(last - 1) from the tangents.
+    std::vector<double> first(count, 0.0), last(count, 0.0);
+    first[0] = -1;
+    first[1] = 1;
+    last[count - 2] = -1;
+    last[count - 1] = 1;
+    rows.insert(rows.begin() + 1, first);
+    rhs.insert(rhs.begin() + 1, scaled(start, knots[p + 1] / p));
+    rows.insert(rows.end() - 1, last);
+    rhs.insert(rhs.end() - 1, scaled(end, (1.0 - knots[knots.size() - p - 2]) / p));
+    if (!SolveBanded(rows, rhs))
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        curve.points[i] = {rhs[i].x, rhs[i].y, 1.0};
     return true;
 }
 
@@ -216,10 +265,8 @@ bool MakeCurve(const TSplineDef& spline, TCurve& curve, std::vector<TPoint2>& po
     const auto& fit = spline.fit;
     if (fit.size() < 2 || !std::all_of(fit.begin(), fit.end(), Finite))
         return false;
-    int degree = std::clamp(spline.degree, 1, MaxDegree);
-    if (static_cast<size_t>(degree) >= fit.size())
-        degree = static_cast<int>(fit.size()) - 1;
-    if (degree > 1 && InterpolateFitPoints(fit, degree, curve))
+    // Fit points make a cubic with end tangents, as other CAD programs interpolate them.
+    if (fit.size() >= 3 && InterpolateWithEndTangents(spline, curve))
         return true;
     // Straight through the fit points.
     polyline = fit;

@@ -13,8 +13,11 @@ struct TSplineDef {
     std::vector<TPoint2> control;
     // One weight per control point (a rational curve), or empty.
     std::vector<double> weights;
-    // Points the curve passes through; used when there are no control points.
+    // Points the curve passes through; used when there are no control points. Such a curve is
+    // cubic, with the end tangents given (directions only) or estimated from five points.
     std::vector<TPoint2> fit;
+    bool hasStartTangent = false, hasEndTangent = false;
+    TPoint2 startTangent{0, 0}, endTangent{0, 0};
     bool closed = false;
 };
 

@@ -52,15 +52,6 @@ double DistanceToPolyline(const TPoint2& p, const std::vector<TPoint2>& line) {
 void ExpectSameCurve(const std::vector<TPoint2>& points, const json& expected,
                      const std::string& what) {
     const double tolerance = expected["tolerance"];
-    if (expected.contains("fit")) {
-        // Through the fit points, from the first to the last.
-        ASSERT_GE(points.size(), 2u) << what;
-        ExpectPoint(points.front(), expected["fit"].front(), what);
-        ExpectPoint(points.back(), expected["fit"].back(), what);
-        for (const json& f : expected["fit"])
-            EXPECT_LE(DistanceToPolyline(Point(f), points), tolerance) << what;
-        return;
-    }
     std::vector<TPoint2> theirs;
     for (const json& p : expected["points"])
         theirs.push_back(Point(p));

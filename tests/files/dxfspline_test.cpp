@@ -118,6 +118,16 @@ TEST(FilesDxfSpline, FitPointsAloneGiveACurveThroughThem) {
     for (const TPoint2& f : s.fit)
         EXPECT_LE(DistanceToPolyline(f, points), SplineTolerance(s)) << f.x << "," << f.y;
 
+    // A start tangent given in the record sets the direction the curve leaves its start in.
+    TSplineDef up = s;
+    up.hasStartTangent = true;
+    up.startTangent = {0, 5};
+    std::vector<TPoint2> leaving = FlattenSpline(up);
+    ASSERT_GE(leaving.size(), 2u);
+    EXPECT_LT(std::fabs(leaving[1].x - leaving[0].x), 0.1 * (leaving[1].y - leaving[0].y));
+    for (const TPoint2& f : s.fit)
+        EXPECT_LE(DistanceToPolyline(f, leaving), SplineTolerance(s));
+
     // Closed: the polyline comes back to its start.
     s.closed = true;
     points = FlattenSpline(s);
