@@ -21,8 +21,9 @@ struct TSplineDef {
     bool closed = false;
 };
 
-// The chordal tolerance is this share of the diagonal of the box around the defining points.
-constexpr double SplineRelativeTolerance = 1e-4;
+// The chordal tolerance is this share of the diagonal of the box around the defining points
+// (half a pixel when the curve spans 2,000 pixels).
+constexpr double SplineRelativeTolerance = 2.5e-4;
 // Most points one curve flattens to; a longer curve is flattened more coarsely.
 constexpr std::size_t MaxSplinePoints = 200000;
 
