@@ -222,11 +222,7 @@ bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::st
     pairs_ = &pairs;
     recentLayers_.fill(nullptr);
     Name = name;
-    CurrentLayer = nullptr;
-    CurrentColor = RGBColor(0, 255, 255);
-    CurrentWidth = 0.001;
-    CurrentStyle = 0;
-    CurrentTag1 = CurrentTag2 = CurrentTag3 = 0;
+    Current = {nullptr, RGBColor(0, 255, 255), 0, 0.001};
     CurrentBlock = nullptr;
     made_.fill(0);
     patternsTooDense_ = 0;
@@ -373,7 +369,7 @@ void TDXFDrawing::ReadLayerTable() {
         }
         if (hasName) {
             TLayerDef* layer = AddLayer(name, colour, width, style);
-            CurrentLayer = layer;
+            Current.Layer = layer;
         }
     }
 }
@@ -424,8 +420,8 @@ void TDXFDrawing::ReadBlock() {
 // ---------------------------------------------------------------- entities
 
 void TDXFDrawing::ReadEntities() {
-    if (!CurrentLayer)
-        CurrentLayer = AddLayer(LayerPrefix + "0", 4, 0.001, 1);
+    if (!Current.Layer)
+        Current.Layer = AddLayer(LayerPrefix + "0", 4, 0.001, 1);
     // From the section's name (or a block's header) to its first record.
     while (Code() > 0)
         NextPair();
@@ -477,26 +473,26 @@ void TDXFDrawing::HandleAttribute(int code) {
             recentLayers_[nextRecent_] = layer;
             nextRecent_ = (nextRecent_ + 1) % recentLayers_.size();
         }
-        CurrentLayer = layer;
+        Current.Layer = layer;
         if (ColorMap)
-            CurrentColor = ColorMap->IndexToColor(layer->ColorIndex);
-        CurrentStyle = layer->Style;
-        CurrentWidth = layer->Width;
+            Current.Color = ColorMap->IndexToColor(layer->ColorIndex);
+        Current.Style = layer->Style;
+        Current.Width = layer->Width;
         break;
     }
     case 6:
-        CurrentStyle = DxfLineStyle(pairs_->Value());
+        Current.Style = DxfLineStyle(pairs_->Value());
         break;
     case 62:
         if (ColorMap) {
             int value = pairs_->IntValue();
-            CurrentColor = ColorMap->IndexToColor(value < 0 ? 4 : (value & 0xFF));
+            Current.Color = ColorMap->IndexToColor(value < 0 ? 4 : (value & 0xFF));
         }
         break;
     case 370: {
         double width = 0;
         if (LineWeightWidth(pairs_->IntValue(), width))
-            CurrentWidth = width;
+            Current.Width = width;
         break;
     }
     default:
@@ -507,9 +503,9 @@ void TDXFDrawing::HandleAttribute(int code) {
 bool TDXFDrawing::LineWeightWidth(int weight, double& width) const {
     if (weight == -1 || weight == -2) {
         // By block: the block's entities are read before any insert; they keep their layer's.
-        if (!CurrentLayer)
+        if (!Current.Layer)
             return false;
-        width = CurrentLayer->Width;
+        width = Current.Layer->Width;
     } else if (weight == -3) {
         width = 0.001;
     } else if (weight >= 0 && weight <= 211) {
@@ -538,8 +534,7 @@ void TDXFDrawing::Emit(TDrawObj* entity) {
 }
 
 void TDXFDrawing::AddSegment(const TPoint2& a, const TPoint2& b, double width) {
-    Emit(new TLine(a, b, CurrentLayer, CurrentColor, CurrentStyle, width, CurrentTag1, CurrentTag2,
-                   CurrentTag3));
+    Emit(new TLine(a, b, Current.WithWidth(width)));
 }
 
 void TDXFDrawing::ReadLine() {
@@ -547,7 +542,7 @@ void TDXFDrawing::ReadLine() {
     if (!Has(present_, Has10 | Has20 | Has11 | Has21))
         return;
     // Lines are in world coordinates; z is ignored.
-    AddSegment(XY(collector_.points[0]), XY(collector_.points[1]), CurrentWidth);
+    AddSegment(XY(collector_.points[0]), XY(collector_.points[1]), Current.Width);
 }
 
 void TDXFDrawing::ReadPoint() {
@@ -555,7 +550,7 @@ void TDXFDrawing::ReadPoint() {
     if (!Has(present_, Has10 | Has20))
         return;
     TPoint2 p = XY(collector_.points[0]);
-    AddSegment(p, p, CurrentWidth);
+    AddSegment(p, p, Current.Width);
 }
 
 void TDXFDrawing::ReadText() {
@@ -564,9 +559,7 @@ void TDXFDrawing::ReadText() {
         return;
     TPoint2 origin = XY(collector_.PointToWorld(collector_.points[0]));
     double angle = Has(present_, Has50) ? collector_.angle1 : 0.0;
-    Emit(new TText(origin, Trim(collector_.text), collector_.height, angle, CurrentLayer,
-                   CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                   CurrentTag3));
+    Emit(new TText(origin, Trim(collector_.text), collector_.height, angle, Current));
 }
 
 void TDXFDrawing::ReadMText() {
@@ -604,8 +597,7 @@ void TDXFDrawing::ReadMText() {
     double a = angle * Pi / 180.0;
     origin.x += dx * std::cos(a) - dy * std::sin(a);
     origin.y += dx * std::sin(a) + dy * std::cos(a);
-    Emit(new TText(origin, text, height, angle, CurrentLayer, CurrentColor, CurrentStyle,
-                   CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TText(origin, text, height, angle, Current));
 }
 
 void TDXFDrawing::ReadArc(bool circle) {
@@ -620,8 +612,7 @@ void TDXFDrawing::ReadArc(bool circle) {
         if (Has(present_, Has51))
             end = collector_.angle2;
     }
-    Emit(new TArc(centre, collector_.height, start, end, CurrentLayer, CurrentColor, CurrentStyle,
-                  CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TArc(centre, collector_.height, start, end, Current));
 }
 
 void TDXFDrawing::ReadSolid() {
@@ -630,8 +621,7 @@ void TDXFDrawing::ReadSolid() {
         return;
     collector_.ToWorld();
     const auto& p = collector_.points;
-    Emit(new TFill(XY(p[0]), XY(p[1]), XY(p[2]), XY(p[3]), CurrentLayer, CurrentColor, CurrentStyle,
-                   CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TFill(XY(p[0]), XY(p[1]), XY(p[2]), XY(p[3]), Current));
 }
 
 void TDXFDrawing::Read3DFace() {
@@ -640,7 +630,7 @@ void TDXFDrawing::Read3DFace() {
         return;
     collector_.ToWorld();
     for (int i = 0; i < 4; ++i)
-        AddSegment(XY(collector_.points[i]), XY(collector_.points[(i + 1) % 4]), CurrentWidth);
+        AddSegment(XY(collector_.points[i]), XY(collector_.points[(i + 1) % 4]), Current.Width);
 }
 
 void TDXFDrawing::ReadInsert() {
@@ -664,9 +654,7 @@ void TDXFDrawing::ReadInsert() {
     double yScale = Has(present_, Has42) ? collector_.yScale : 1.0;
     double rotation = Has(present_, Has50) ? collector_.angle1 : 0.0;
     ++made_[source_];
-    Entities.Append(new TBlockInsert(*block, point, xScale, yScale, rotation, CurrentLayer,
-                                     CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1,
-                                     CurrentTag2, CurrentTag3));
+    Entities.Append(new TBlockInsert(*block, point, xScale, yScale, rotation, Current));
     Modified = true;
 }
 
@@ -812,7 +800,7 @@ void TDXFDrawing::EmitPolylineSegments(bool closed) {
         const TPoint2 q = vertices_[i + 1];
         double b = bulges_[i];
         // Segments without a width of their own take the entity's (line weight or layer).
-        double w = widths_[i] != 0 ? widths_[i] : CurrentWidth;
+        double w = widths_[i] != 0 ? widths_[i] : Current.Width;
         if (std::fabs(q.x - p.x) < 0.001 && std::fabs(q.y - p.y) < 0.001)
             continue;
         if (std::fabs(b) < 0.0001 || std::isnan(b)) {
@@ -833,8 +821,7 @@ void TDXFDrawing::EmitPolylineSegments(bool closed) {
         TPoint2 centre{mid.x + d * std::cos(dir), mid.y + d * std::sin(dir)};
         double start = b >= 0 ? AngleDegrees(centre, p) : AngleDegrees(centre, q);
         double end = b >= 0 ? AngleDegrees(centre, q) : AngleDegrees(centre, p);
-        Emit(new TArc(centre, r, start, end, CurrentLayer, CurrentColor, CurrentStyle, w,
-                      CurrentTag1, CurrentTag2, CurrentTag3));
+        Emit(new TArc(centre, r, start, end, Current.WithWidth(w)));
     }
     vertices_.clear();
     bulges_.clear();
@@ -885,9 +872,8 @@ void TDXFDrawing::EmitCurve(std::vector<TPoint2> points) {
     if (CurrentBlock) {
         // Block definitions hold only lines, texts, arcs and fills: the outline as lines.
         for (size_t i = 0; i + 1 < points.size(); ++i)
-            AddSegment(points[i], points[i + 1], CurrentWidth);
+            AddSegment(points[i], points[i + 1], Current.Width);
         return;
     }
-    Emit(new TPolyLine(std::move(points), CurrentLayer, CurrentColor, CurrentStyle, CurrentWidth,
-                       CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TPolyLine(std::move(points), Current));
 }

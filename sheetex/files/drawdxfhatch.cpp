@@ -32,9 +32,7 @@ void TDXFDrawing::ReadHatch() {
             return;
         }
         for (const THatchQuad& q : quads)
-            Emit(new TFill(world(q.p1), world(q.p2), world(q.p3), world(q.p4), CurrentLayer,
-                           CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                           CurrentTag3));
+            Emit(new TFill(world(q.p1), world(q.p2), world(q.p3), world(q.p4), Current));
         return;
     }
     if (hatch.lines.empty()) {
@@ -53,13 +51,13 @@ void TDXFDrawing::ReadHatch() {
         return;
     }
     for (const THatchSegment& s : segments)
-        AddSegment(world(s.a), world(s.b), CurrentWidth);
+        AddSegment(world(s.a), world(s.b), Current.Width);
 }
 
 void TDXFDrawing::EmitHatchBoundary(const std::vector<std::vector<TPoint2>>& rings) {
     for (const auto& ring : rings)
         for (size_t i = 0; i < ring.size(); ++i)
-            AddSegment(ring[i], ring[(i + 1) % ring.size()], CurrentWidth);
+            AddSegment(ring[i], ring[(i + 1) % ring.size()], Current.Width);
 }
 
 void TDXFDrawing::ReadSpline() {

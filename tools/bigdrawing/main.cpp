@@ -129,8 +129,9 @@ void WriteEntities(std::FILE* f, long count, bool curves) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-        return Usage(stdout, 0);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage(stdout, 0);
     bool curves = false;
     if (argc >= 3 && std::strcmp(argv[argc - 1], "--curves") == 0) {
         curves = true;
