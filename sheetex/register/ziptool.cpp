@@ -181,6 +181,26 @@ bool TZipTool::CreatePackageFile(const std::string& file, const std::string& mod
     return true;
 }
 
+bool TZipTool::ContinuePackageFile(const std::string& file) {
+    Close();
+    a_ = TZipArchive(fs::absolute(file).string());
+    if (!ReadEntriesA())
+        return false;
+    root_ = FindPackageRoot(entriesA_);
+    if (root_.empty()) {
+        for (const std::string& e : entriesA_)
+            if (LowerCase(e).ends_with("/par/model.par"))
+                root_ = e.substr(0, e.size() - std::string_view("/par/model.par").size());
+    }
+    if (root_.empty())
+        return false;
+    ExtractFrom(a_, {root_ + "/header.txt", root_ + "/par/model.par"}, temp_);
+    if (ReadHeaderFile(RootFolder() + "/header.txt", header_) == THeaderRead::Valid)
+        version_ = header_.Version();
+    Mode = 1;
+    return true;
+}
+
 bool TZipTool::PackModel(const std::string& modelFolder) {
     TMessages& m = Messages();
     m.ProgressCaption("Adding Files to Package ...");

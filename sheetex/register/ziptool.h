@@ -49,6 +49,9 @@ public:
 
     // Starts a new package at file with the model's "par/model.par"; mode 1.
     bool CreatePackageFile(const std::string& file, const std::string& modelFolder);
+    // Takes up an existing package to fill it further (mode 1); false when it cannot be read
+    // or has no root.
+    bool ContinuePackageFile(const std::string& file);
     // Adds the model's fixed files.
     bool PackModel(const std::string& modelFolder);
     // Adds drawings with their companions, references and (optionally) CAM data; the number

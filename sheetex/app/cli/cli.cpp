@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "registercommands.h"
 
 #include <ostream>
 
@@ -7,7 +8,8 @@ namespace {
 void Usage(std::ostream& err) {
     err << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] "
            "[--prefer-model-xrefs]\n"
-           "       sheetex-cli write IN OUT.kdw [--layer NAME]\n";
+           "       sheetex-cli write IN OUT.kdw [--layer NAME]\n"
+        << RegisterCommandsUsage();
 }
 
 } // namespace
@@ -22,6 +24,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunInfo(rest, out, err);
     if (args[0] == "write")
         return RunWrite(rest, out, err);
+    if (args[0] == "register")
+        return RunRegister(rest, out, err);
+    if (args[0] == "package")
+        return RunPackage(rest, out, err);
+    if (args[0] == "mail")
+        return RunMail(rest, out, err);
 #ifdef SHEETEX_CLI_EXPORT
     if (args[0] == "export")
         return RunExport(rest, out, err);
