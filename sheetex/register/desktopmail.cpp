@@ -20,8 +20,8 @@ bool IsPlainAddress(std::string_view address) {
     if (address.empty() || address[0] == '-')
         return false;
     for (char c : address)
-        if (static_cast<unsigned char>(c) <= ' ' || std::string_view("?&%<>\"'\\,;:").find(c) !=
-                                                        std::string_view::npos)
+        if (static_cast<unsigned char>(c) <= ' ' ||
+            std::string_view("?&%<>\"'\\,;:").find(c) != std::string_view::npos)
             return false;
     return true;
 }

@@ -38,7 +38,7 @@ const TCategory* FindCategory(std::string_view key) {
 }
 
 const std::vector<std::string>& PackedCategoryKeys() {
-    static const std::vector<std::string> keys{"gas", "vwr", "ass", "fab", "fit",  "shf",
+    static const std::vector<std::string> keys{"gas", "vwr", "ass", "fab",  "fit",  "shf",
                                                "tmp", "tem", "wrp", "nfab", "nfit", "nshf"};
     return keys;
 }

@@ -71,8 +71,8 @@ bool LoadRegisterPage(const TRegisterSource& source, TRegisterPage& page) {
         if (packageMode) {
             const std::string relative = "kdw/" + key + "/" + file;
             if (source.packageHolds(relative)) {
-                row.state = source.packageHolds("kdw/" + key + "/" + row.name + "_NOTES.kdw") ? 2
-                                                                                                : 1;
+                row.state =
+                    source.packageHolds("kdw/" + key + "/" + row.name + "_NOTES.kdw") ? 2 : 1;
                 if (!modelMode)
                     row.exists = true;
             } else if (source.zipMode >= 2 && source.hideMissing) {
@@ -104,11 +104,11 @@ std::vector<std::string> ColumnTexts(const TCategory& category, const TRegisterR
             ? row.attributes[static_cast<std::size_t>(userAttribute)]
             : std::string();
     if (category.member)
-        return {row.status, row.description, row.length, row.quantity, row.form,
-                row.revision, row.date, row.issued, attribute};
+        return {row.status,   row.description, row.length, row.quantity, row.form,
+                row.revision, row.date,        row.issued, attribute};
     if (category.assembly)
-        return {row.status, row.description, row.quantity, row.form,
-                row.revision, row.date, row.issued, attribute};
+        return {row.status,   row.description, row.quantity, row.form,
+                row.revision, row.date,        row.issued,   attribute};
     return {row.status, row.description, row.form, row.revision, row.date, row.issued, ""};
 }
 

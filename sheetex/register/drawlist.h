@@ -10,34 +10,34 @@
 #include <vector>
 
 struct TRegisterRow {
-    int record = 0;     // record number in the "draw.dat"
-    std::string name;   // caption
-    std::string status; // as shown: the first status code when the field is blank
-    std::string description;
-    std::string length;
-    std::string quantity;
-    std::string form;
-    std::string revision;
-    std::string date;   // as shown
-    std::string issued; // as shown
+    int record = 0;       // record number in the "draw.dat"
+    std::string name{};   // caption
+    std::string status{}; // as shown: the first status code when the field is blank
+    std::string description{};
+    std::string length{};
+    std::string quantity{};
+    std::string form{};
+    std::string revision{};
+    std::string date{};   // as shown
+    std::string issued{}; // as shown
     bool nested = false;
-    std::vector<std::string> attributes; // 50 user attributes
-    int state = 0;                       // 0 not in the package, 1 in it, 2 with its notes
-    bool exists = false;                 // the drawing file is in the model or the package
+    std::vector<std::string> attributes{}; // 50 user attributes
+    int state = 0;                         // 0 not in the package, 1 in it, 2 with its notes
+    bool exists = false;                   // the drawing file is in the model or the package
 };
 
 struct TRegisterPage {
     const TCategory* category = nullptr;
-    std::vector<TRegisterRow> rows;
+    std::vector<TRegisterRow> rows{};
     bool loaded = false;
 };
 
 // Where and how pages are read.
 struct TRegisterSource {
-    std::string folder;     // the register folder (model folder or extracted package root)
-    std::string version;    // "97" or "98"
-    int zipMode = 0;        // 0 model, 1 package being filled, 2 package under review, 3 review copy
-    bool felixCad = false;  // drawings are ".flx" files
+    std::string folder{};  // the register folder (model folder or extracted package root)
+    std::string version{}; // "97" or "98"
+    int zipMode = 0;       // 0 model, 1 package being filled, 2 package under review, 3 review copy
+    bool felixCad = false; // drawings are ".flx" files
     bool hideMissing = false;
     bool showNested = false;
     bool checkFiles = false; // fill `exists` in modes 0 and 1 even when not hiding

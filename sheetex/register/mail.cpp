@@ -3,6 +3,8 @@
 #include "messages.h"
 #include "stringutils.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -152,6 +154,51 @@ bool MailFiles(TMailTransport& transport, const TMailMessage& message) {
     return sent;
 }
 
+std::string NetrcPassword(const std::string& file, const std::string& host,
+                          const std::string& user) {
+    std::string path = file;
+    if (path.empty()) {
+        const char* home = std::getenv("HOME");
+        if (!home)
+            return {};
+        path = std::string(home) + "/.netrc";
+    }
+    std::ifstream in(path);
+    std::vector<std::string> tokens;
+    for (std::string token; in >> token;)
+        tokens.push_back(token);
+    // Entries: "machine NAME" or "default", followed by "login X", "password Y", ...
+    std::string found;
+    bool inEntry = false;
+    bool hostMatches = false;
+    std::string login;
+    std::string password;
+    auto finish = [&]() {
+        if (inEntry && hostMatches && found.empty() && (login.empty() || login == user))
+            found = password;
+        login.clear();
+        password.clear();
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        if (t == "machine" || t == "default") {
+            finish();
+            inEntry = true;
+            hostMatches = t == "default" || (i + 1 < tokens.size() && tokens[i + 1] == host);
+            if (t == "machine")
+                ++i;
+        } else if ((t == "login" || t == "password") && i + 1 < tokens.size()) {
+            (t == "login" ? login : password) = tokens[++i];
+        } else if (t == "account" && i + 1 < tokens.size()) {
+            ++i;
+        }
+    }
+    finish();
+    for (std::string& t : tokens)
+        std::fill(t.begin(), t.end(), '\0');
+    return found;
+}
+
 std::string FormatMailDate(long long unixTime) {
     std::time_t t = static_cast<std::time_t>(unixTime);
     std::tm utc{};
@@ -160,8 +207,8 @@ std::string FormatMailDate(long long unixTime) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d +0000",
-                  days[utc.tm_wday], utc.tm_mday, months[utc.tm_mon], utc.tm_year + 1900,
-                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[utc.tm_wday],
+                  utc.tm_mday, months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min,
+                  utc.tm_sec);
     return buffer;
 }

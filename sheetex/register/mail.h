@@ -8,10 +8,10 @@
 #include <vector>
 
 struct TMailMessage {
-    std::string to;      // names separated by semicolons
-    std::string cc;      // same
-    std::string subject; // at most 255 characters are sent
-    std::string body;    // plain text, UTF-8
+    std::string to;                       // names separated by semicolons
+    std::string cc;                       // same
+    std::string subject;                  // at most 255 characters are sent
+    std::string body;                     // plain text, UTF-8
     std::vector<std::string> attachments; // full paths
     bool receipt = false;                 // delivery receipt requested
 };
@@ -21,10 +21,10 @@ struct TMailMessage {
 struct TMailSettings {
     std::string server; // empty: hand the message to the desktop's mail program
     int port = 25;
-    bool tls = false;   // STARTTLS required (port 465: TLS from the start)
-    std::string user;   // empty: no login
-    std::string from;   // sender address; empty: user, or the login name at this host
-    std::string netrcFile; // empty: the default ~/.netrc
+    bool tls = false;        // STARTTLS required (port 465: TLS from the start)
+    std::string user;        // empty: no login
+    std::string from;        // sender address; empty: user, or the login name at this host
+    std::string netrcFile;   // empty: the default ~/.netrc
     std::string addressBook; // vCard file used by Check Names
 };
 
@@ -50,6 +50,11 @@ std::vector<TAddressEntry> ParseAddressBook(std::string_view text);
 std::string ResolveName(const std::vector<TAddressEntry>& book, std::string_view name);
 // "Check Names" on one edit's text: resolved names replaced, unresolved ones removed.
 std::string CheckNames(const std::vector<TAddressEntry>& book, std::string_view text);
+
+// The password of user at host in a netrc file (empty file name: $HOME/.netrc); a "default"
+// entry serves any host. Empty when none is found.
+std::string NetrcPassword(const std::string& file, const std::string& host,
+                          const std::string& user);
 
 // The mail system behind the window. Codes: 0 success.
 class TMailTransport {

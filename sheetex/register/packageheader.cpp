@@ -90,8 +90,8 @@ bool WritePackageHeader(TZipTool& tool, const std::string& version, const std::s
     const std::string root = tool.RootFolder();
     TPackageHeader header = NewPackageHeader(now, creator, version, options.hideNotIncluded,
                                              options.packagedXRefsCreate);
-    bool ok = WriteHeaderFile(root + "/header.txt", header) &&
-              tool.PutPackageFile(root + "/header.txt");
+    bool ok =
+        WriteHeaderFile(root + "/header.txt", header) && tool.PutPackageFile(root + "/header.txt");
     if (ok && version == "98") {
         TPackageHeader dummy{{"SHEETEX dummy file"}};
         ok = WriteHeaderFile(root + "/mod/memsticks.fe", dummy) &&

@@ -10,13 +10,13 @@
 class TZipTool;
 
 struct TPackageOptions {
-    std::string createPackagesIn;   // may hold "%MODEL%"
+    std::string createPackagesIn; // may hold "%MODEL%"
     std::string extractPackagesTo;
-    bool hideNotIncluded = false;   // creation; header line 5
-    bool includeCamData = false;    // creation
+    bool hideNotIncluded = false;     // creation; header line 5
+    bool includeCamData = false;      // creation
     bool packagedXRefsCreate = false; // creation; header line 6
-    bool hideMissing = false;       // viewing
-    bool packagedXRefsView = false; // viewing
+    bool hideMissing = false;         // viewing
+    bool packagedXRefsView = false;   // viewing
     bool overwriteOnExtract = false;
     bool deleteCancelledOnExtract = false;
     // A package header can force the two viewing switches; their boxes are then disabled.

@@ -20,8 +20,7 @@ bool IsAscii(std::string_view text) {
 }
 
 std::string Base64(std::string_view data) {
-    static const char table[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < data.size(); i += 3) {
@@ -128,15 +127,16 @@ int TSmtpTransport::Send(const std::vector<std::string>& to, const std::vector<s
         for (const std::string& name : *list)
             recipients = curl_slist_append(recipients, ("<" + AddressOf(name) + ">").c_str());
 
-    const long long now =
-        std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
     std::random_device random;
     const std::string messageId =
         "<" + std::to_string(now) + "." + std::to_string(random()) + "@" + HostName() + ">";
     curl_slist* headers = nullptr;
-    auto header = [&](const std::string& text) { headers = curl_slist_append(headers, text.c_str()); };
+    auto header = [&](const std::string& text) {
+        headers = curl_slist_append(headers, text.c_str());
+    };
     header("Date: " + FormatMailDate(now));
     header("Message-ID: " + messageId);
     header("From: <" + from + ">");
@@ -176,17 +176,16 @@ int TSmtpTransport::Send(const std::vector<std::string>& to, const std::vector<s
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+        // A server that stops answering ends the send instead of holding the window.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
         if (settings_.tls && !implicitTls)
             curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
         if (!settings_.user.empty()) {
             curl_easy_setopt(curl, CURLOPT_USERNAME, settings_.user.c_str());
-            if (!password_.empty()) {
-                curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.c_str());
-            } else {
-                curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-                if (!settings_.netrcFile.empty())
-                    curl_easy_setopt(curl, CURLOPT_NETRC_FILE, settings_.netrcFile.c_str());
-            }
+            if (password_.empty())
+                password_ = NetrcPassword(settings_.netrcFile, settings_.server, settings_.user);
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.c_str());
         }
         CURLcode code = curl_easy_perform(curl);
         if (code != CURLE_OK) {

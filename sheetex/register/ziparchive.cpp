@@ -201,8 +201,8 @@ int TZipArchive::Add(const std::vector<TZipAddItem>& items, std::string& error, 
             error = zip_strerror(za.get());
             return -1;
         }
-        zip_int64_t index = zip_file_add(za.get(), item.entry.c_str(), source,
-                                         ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
+        zip_int64_t index =
+            zip_file_add(za.get(), item.entry.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS);
         if (index < 0) {
             zip_source_free(source);
             error = zip_strerror(za.get());

@@ -97,7 +97,9 @@ public:
     // Whether A (and in modes 2 and 3, B) holds the path relative to the temporary folder.
     bool Contains(const std::string& relative) const;
     // Contains for a path relative to the root.
-    bool RootContains(const std::string& relative) const { return Contains(root_ + "/" + relative); }
+    bool RootContains(const std::string& relative) const {
+        return Contains(root_ + "/" + relative);
+    }
 
     // Closes the package: the archives are forgotten and the temporary folder emptied.
     void Close();

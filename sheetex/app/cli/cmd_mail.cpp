@@ -58,8 +58,7 @@ int RunMail(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::string bodyFile;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--to" || a == "--cc" || a == "--subject" || a == "--body-file" ||
-            a == "--smtp") {
+        if (a == "--to" || a == "--cc" || a == "--subject" || a == "--body-file" || a == "--smtp") {
             if (i + 1 >= args.size())
                 return UsageError(err, "mail", a + " needs a value");
             const std::string& value = args[++i];
@@ -125,8 +124,8 @@ int RunMail(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!sent) {
         if (!transport->lastError.empty())
             j["reason"] = transport->lastError;
-        return Fail(out, err, "mail", log.texts.empty() ? "MAPI Sendmail failed." : log.texts.back(),
-                    log, j);
+        return Fail(out, err, "mail",
+                    log.texts.empty() ? "MAPI Sendmail failed." : log.texts.back(), log, j);
     }
     return PrintJson(out, j, log);
 }

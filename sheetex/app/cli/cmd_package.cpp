@@ -159,8 +159,8 @@ int AddOrRemove(bool add, const TPackageArgs& a, std::ostream& out, std::ostream
         if (model.empty())
             model = (fs::absolute(a.words[0]).parent_path() / tool.Root()).string();
         model = fs::absolute(model).lexically_normal().string();
-        if (!IsModelFolder(model) || LowerCase(fs::path(model).filename().string()) !=
-                                         LowerCase(tool.Root()))
+        if (!IsModelFolder(model) ||
+            LowerCase(fs::path(model).filename().string()) != LowerCase(tool.Root()))
             return Fail(out, err, command,
                         "You can only add files from the currently selected model !", log,
                         PackageJson(tool));
@@ -181,8 +181,7 @@ int Extract(const TPackageArgs& a, std::ostream& out, std::ostream& err, TMessag
         return UsageError(err, "package extract", "PKG and DIR are needed");
     TZipTool tool;
     if (!fs::is_regular_file(a.words[0]) || !tool.OpenPackageFile(a.words[0]))
-        return Fail(out, err, "package extract", "Cannot open package \"" + a.words[0] + "\"",
-                    log);
+        return Fail(out, err, "package extract", "Cannot open package \"" + a.words[0] + "\"", log);
     std::vector<std::string> skipped;
     bool ok = tool.ExtractPackage(a.words[1], a.flags.count("--overwrite") != 0,
                                   a.flags.count("--delete-cancelled") != 0,
@@ -235,8 +234,8 @@ int Status(const TPackageArgs& a, std::ostream& out, std::ostream& err, TMessage
             break;
         }
     if (row == page.rows.size() || page.rows[row].state == 0)
-        return Fail(out, err, "package status", "The selected file is not included in this package !",
-                    log);
+        return Fail(out, err, "package status",
+                    "The selected file is not included in this package !", log);
     if (SetRowStatus(page, {row}, n, source))
         tool.UpdatePackageFile(PageListFile(source, page));
 

@@ -2,7 +2,8 @@
 // sheetex-cli commands on model folders, drawing packages and mail:
 //   sheetex-cli register MODEL_DIR_OR_PACKAGE [--nested] [--hide-missing]
 //   sheetex-cli package create|list|add|remove|extract|status ...
-//   sheetex-cli mail FILE... --to "A; B" [--cc ...] [--subject S] [--body-file F] [--smtp HOST:PORT]
+//   sheetex-cli mail FILE... --to "A; B" [--cc ...] [--subject S] [--body-file F] [--smtp
+//   HOST:PORT]
 // Each prints JSON; exit status 0 done, 1 failed (with the message), 2 bad usage.
 
 #include <iosfwd>
