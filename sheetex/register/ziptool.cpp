@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace fs = std::filesystem;
@@ -59,6 +60,47 @@ std::string ParentOf(std::string folder) {
         folder.pop_back();
     return fs::path(folder).parent_path().string();
 }
+
+// Finds the files of a model ignoring letter case, listing each folder once, so that packing
+// thousands of drawings does not scan a large folder for every companion that is missing.
+class TFolderIndex {
+public:
+    explicit TFolderIndex(std::string base) : base_(std::move(base)) {}
+
+    // The file of a relative path ('/' separators), or empty.
+    std::string Find(const std::string& relative) {
+        const std::size_t slash = relative.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : relative.substr(0, slash);
+        const std::string name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
+        auto [it, added] = folders_.try_emplace(LowerCase(folder));
+        if (added) {
+            auto found = folder.empty() ? FindFolder(base_) : FindFolder(folder, base_);
+            if (found) {
+                it->second.path = *found;
+                std::error_code ec;
+                for (fs::directory_iterator d(*found, ec), end; !ec && d != end; d.increment(ec))
+                    if (d->is_regular_file(ec)) {
+                        std::string n = d->path().filename().string();
+                        it->second.names.emplace(n, n);
+                        it->second.names.emplace(LowerCase(n), n);
+                    }
+            }
+        }
+        const auto& names = it->second.names;
+        auto hit = names.find(name);
+        if (hit == names.end())
+            hit = names.find(LowerCase(name));
+        return hit == names.end() ? std::string() : it->second.path + "/" + hit->second;
+    }
+
+private:
+    struct TFolder {
+        std::string path;
+        std::unordered_map<std::string, std::string> names; // exact and lower case to name
+    };
+    std::string base_;
+    std::unordered_map<std::string, TFolder> folders_;
+};
 
 const char* const HeaderFileNames[] = {"par/model.par", "header.txt", "comments.txt",
                                        "log/version.txt"};
@@ -249,12 +291,13 @@ int TZipTool::AddDrawings(const std::string& modelFolder, const std::vector<TDra
     const std::string modelLower = LowerCase(model) + "/";
     std::vector<TZipAddItem> items;
     std::unordered_set<std::string> listed;
+    TFolderIndex files(model);
     auto list = [&](const std::string& source, const std::string& entry) {
         if (!source.empty() && listed.insert(LowerCase(entry)).second)
             items.push_back({source, entry});
     };
     auto listRelative = [&](const std::string& relative) {
-        list(ModelFile(model, relative), root_ + "/" + relative);
+        list(files.Find(relative), root_ + "/" + relative);
     };
     // References inside the model keep their path below the model; others are stored under
     // xrf/ with their flat name, taken straight from where they lie.
@@ -290,7 +333,7 @@ int TZipTool::AddDrawings(const std::string& modelFolder, const std::vector<TDra
         if (felixCad) {
             listRelative(folder + d.name + ".flx");
         } else {
-            const std::string drawing = ModelFile(model, folder + d.name + ".kdw");
+            const std::string drawing = files.Find(folder + d.name + ".kdw");
             TKDWDrawing reader;
             std::string base;
             if (!drawing.empty())
@@ -298,12 +341,13 @@ int TZipTool::AddDrawings(const std::string& modelFolder, const std::vector<TDra
             listRelative(folder + d.name + ".kdw");
             listRelative(folder + d.name + "_SAFE.kdw");
             listRelative(folder + d.name + ".xrf");
-            if (!drawing.empty())
+            // Only a drawing with a reference list has references to read.
+            if (!drawing.empty() && !files.Find(folder + d.name + ".xrf").empty())
                 listReferences(drawing);
             if (!base.empty() && LowerCase(base) != "null") {
                 listRelative("dwgs/" + base + ".xrf");
-                const std::string baseDrawing = ModelFile(model, "dwgs/" + base + ".kdw");
-                if (!baseDrawing.empty())
+                const std::string baseDrawing = files.Find("dwgs/" + base + ".kdw");
+                if (!baseDrawing.empty() && !files.Find("dwgs/" + base + ".xrf").empty())
                     listReferences(baseDrawing);
             }
         }
