@@ -3,6 +3,7 @@
 #include "alphanumeric.h"
 #include "stringutils.h"
 #include "winpath.h"
+#include "ziptool.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,6 +33,17 @@ std::unordered_set<std::string> FolderNames(const std::string& folder) {
 }
 
 } // namespace
+
+TRegisterSource PackageRegisterSource(const TZipTool& tool) {
+    TRegisterSource source;
+    source.folder = tool.RootFolder();
+    source.version = tool.Version();
+    source.zipMode = tool.Mode;
+    source.packageHolds = [&tool](const std::string& relative) {
+        return tool.RootContains(relative);
+    };
+    return source;
+}
 
 std::string DrawingFileName(const TRegisterSource& source, const std::string& name) {
     return name + (source.felixCad ? ".flx" : ".kdw");

@@ -47,6 +47,11 @@ struct TRegisterSource {
     const TStatusCodes* codes = nullptr; // built-in codes when none
 };
 
+class TZipTool;
+
+// The register source of an opened package: its extracted root, version, mode and entries.
+TRegisterSource PackageRegisterSource(const TZipTool& tool);
+
 // The drawing file name of a record: name + ".kdw", or ".flx" for FelixCad models.
 std::string DrawingFileName(const TRegisterSource& source, const std::string& name);
 

@@ -153,24 +153,28 @@ std::string TZipTool::RelativeToTemp(const std::string& path) const {
     return path.substr(temp_.size());
 }
 
-bool TZipTool::ReadEntriesA() {
+namespace {
+
+// Reads an archive's entry list sorted, with its lower-case twin for lookups.
+bool ReadSortedEntries(const TZipArchive& archive, std::vector<std::string>& entries,
+                       std::vector<std::string>& lower) {
     std::string error;
-    bool ok = a_.HasFile() && a_.ReadEntries(entriesA_, error);
+    bool ok = archive.HasFile() && archive.ReadEntries(entries, error);
     if (!ok)
-        entriesA_.clear();
-    std::sort(entriesA_.begin(), entriesA_.end());
-    lowerA_ = SortedLower(entriesA_);
+        entries.clear();
+    std::sort(entries.begin(), entries.end());
+    lower = SortedLower(entries);
     return ok;
 }
 
+} // namespace
+
+bool TZipTool::ReadEntriesA() {
+    return ReadSortedEntries(a_, entriesA_, lowerA_);
+}
+
 bool TZipTool::ReadEntriesB() {
-    std::string error;
-    bool ok = b_.HasFile() && b_.ReadEntries(entriesB_, error);
-    if (!ok)
-        entriesB_.clear();
-    std::sort(entriesB_.begin(), entriesB_.end());
-    lowerB_ = SortedLower(entriesB_);
-    return ok;
+    return ReadSortedEntries(b_, entriesB_, lowerB_);
 }
 
 int TZipTool::ExtractFrom(const TZipArchive& archive, const std::vector<std::string>& entries,

@@ -156,12 +156,8 @@ TEST_F(PackageTest, PackageWrittenByZipOpens) {
     EXPECT_TRUE(options.hideMissing);
     EXPECT_TRUE(options.hideMissingLocked);
     EXPECT_FALSE(options.packagedXRefsViewLocked);
-    TRegisterSource source;
-    source.folder = tool.RootFolder();
-    source.version = tool.Version();
-    source.zipMode = tool.Mode;
+    TRegisterSource source = PackageRegisterSource(tool);
     source.hideMissing = options.hideMissing;
-    source.packageHolds = [&tool](const std::string& r) { return tool.RootContains(r); };
     TRegisterPage page{FindCategory("fab")};
     ASSERT_TRUE(LoadRegisterPage(source, page));
     ASSERT_EQ(page.rows.size(), 1u); // F2 is not in the package and the header hides it
@@ -276,12 +272,8 @@ TEST_F(PackageTest, ReviewCopyBringsStatusesAndNotesBack) {
         TZipTool tool(root / "tmp");
         ASSERT_TRUE(tool.OpenPackageFile(file.string()));
         ASSERT_EQ(tool.Mode, 2);
-        TRegisterSource source;
-        source.folder = tool.RootFolder();
-        source.version = tool.Version();
-        source.zipMode = tool.Mode;
+        TRegisterSource source = PackageRegisterSource(tool);
         source.codes = &codes;
-        source.packageHolds = [&tool](const std::string& r) { return tool.RootContains(r); };
         TRegisterPage page{FindCategory("fab")};
         LoadRegisterPage(source, page);
         ASSERT_EQ(page.rows.size(), 3u);
@@ -322,12 +314,8 @@ TEST_F(PackageTest, ReviewCopyBringsStatusesAndNotesBack) {
     EXPECT_TRUE(Has(messages.messages, "Parent package required \"p.kdz\""));
     ASSERT_EQ(tool.Mode, 3);
     EXPECT_EQ(tool.ArchiveA().Path(), file.string());
-    TRegisterSource source;
-    source.folder = tool.RootFolder();
-    source.version = tool.Version();
-    source.zipMode = tool.Mode;
+    TRegisterSource source = PackageRegisterSource(tool);
     source.codes = &codes;
-    source.packageHolds = [&tool](const std::string& r) { return tool.RootContains(r); };
     TRegisterPage page{FindCategory("fab")};
     LoadRegisterPage(source, page);
     ASSERT_EQ(page.rows.size(), 3u);

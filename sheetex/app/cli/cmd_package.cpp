@@ -216,14 +216,10 @@ int Status(const TPackageArgs& a, std::ostream& out, std::ostream& err, TMessage
     if (n < 0)
         return UsageError(err, "package status", "unknown status code \"" + a.words[2] + "\"");
 
-    TRegisterSource source;
-    source.folder = tool.RootFolder();
-    source.version = tool.Version();
-    source.zipMode = tool.Mode;
+    TRegisterSource source = PackageRegisterSource(tool);
     source.felixCad = ModPar().FelixCad;
     source.showNested = true;
     source.codes = &codes;
-    source.packageHolds = [&tool](const std::string& r) { return tool.RootContains(r); };
     TRegisterPage page;
     page.category = FindCategory(ref.key);
     LoadRegisterPage(source, page);

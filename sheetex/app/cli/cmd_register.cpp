@@ -73,13 +73,10 @@ int RunRegister(const std::vector<std::string>& args, std::ostream& out, std::os
         TPackageOptions options;
         options.hideMissing = hideMissing;
         ApplyPackageHeader(tool.Header(), options);
+        source = PackageRegisterSource(tool);
+        source.showNested = nested;
+        source.checkFiles = true;
         source.hideMissing = options.hideMissing;
-        source.folder = tool.RootFolder();
-        source.version = tool.Version();
-        source.zipMode = tool.Mode;
-        source.packageHolds = [&tool](const std::string& relative) {
-            return tool.RootContains(relative);
-        };
     }
     source.felixCad = ModPar().FelixCad;
 
