@@ -303,10 +303,11 @@ int TZipTool::AddDrawings(const std::string& modelFolder, const std::vector<TDra
     auto listRelative = [&](const std::string& relative) {
         list(files.Find(relative), root_ + "/" + relative);
     };
+    // One reader serves every drawing: it only reads headers and reference lists.
+    TKDWDrawing reader;
     // References inside the model keep their path below the model; others are stored under
     // xrf/ with their flat name, taken straight from where they lie.
     auto listReferences = [&](const std::string& drawing) {
-        TKDWDrawing reader;
         std::vector<std::string> references;
         reader.ReadXRefList(drawing, references);
         for (const std::string& reference : references) {
@@ -338,7 +339,6 @@ int TZipTool::AddDrawings(const std::string& modelFolder, const std::vector<TDra
             listRelative(folder + d.name + ".flx");
         } else {
             const std::string drawing = files.Find(folder + d.name + ".kdw");
-            TKDWDrawing reader;
             std::string base;
             if (!drawing.empty())
                 base = Trim(reader.GetBaseDrawingName(drawing));
