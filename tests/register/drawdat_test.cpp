@@ -1,6 +1,7 @@
 // draw.dat records of both model versions, written byte by byte.
 #include "drawdat.h"
 #include "registertestutil.h"
+#include "selectmodel.h"
 
 using namespace regtest;
 
@@ -129,6 +130,38 @@ TEST_F(DrawDatTest, StatusWriteChangesOnlyTheStatusField) {
         std::memcpy(expected.data() + 3 * size + 128, "A status longer than", 20);
         EXPECT_EQ(ReadAll(path), expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+class ModelSelectionTest : public RegisterTest {};
+
+TEST_F(ModelSelectionTest, SetModelPathAndTypedNames) {
+    fs::path model = MakeModel("M98", "98");
+    fs::create_directories(root / "plain");
+    TModelSelection selection;
+    ASSERT_TRUE(selection.SetModelPath(model.string() + "/"));
+    EXPECT_EQ(selection.modelFolder, model.string());
+    EXPECT_EQ(selection.modelName, "M98");
+    EXPECT_EQ(selection.workFolder, root.string() + "/");
+    EXPECT_EQ(selection.modelVersion, "98");
+
+    EXPECT_FALSE(selection.SetModelPath((root / "plain").string()));
+    EXPECT_EQ(selection.modelFolder, "");
+    EXPECT_EQ(selection.modelName, "");
+    EXPECT_EQ(selection.workFolder, "/");
+    EXPECT_EQ(selection.modelVersion, "");
+
+    // A name in the work folder, a full path of a model, an ordinary folder, nothing.
+    using T = TModelSelection::TTyped;
+    EXPECT_EQ(selection.AcceptTyped(root.string(), "M98"), T::Model);
+    EXPECT_EQ(selection.AcceptTyped("/", model.string()), T::Model);
+    EXPECT_EQ(selection.modelFolder, model.string());
+    EXPECT_EQ(selection.AcceptTyped("/", (root / "plain").string()), T::Moved);
+    EXPECT_EQ(selection.workFolder, (root / "plain").string() + "/");
+    EXPECT_EQ(selection.AcceptTyped(root.string(), "missing"), T::Stay);
 }
 
 } // namespace
