@@ -16,6 +16,19 @@ int TStatusCodes::IndexOf(std::string_view code) const {
     return -1;
 }
 
+bool CanDeleteStatusRow(std::size_t rowCount, std::size_t row) {
+    return row >= 2 && row < rowCount && rowCount > 2;
+}
+
+int ConflictingStatusRow(const std::vector<std::string>& codes, std::string_view entered,
+                         std::size_t row) {
+    const std::string wanted = LowerCase(entered);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (i != row && LowerCase(codes[i]).compare(0, wanted.size(), wanted) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 const std::vector<std::string>& FindStatusPageKeys() {
     static const std::vector<std::string> keys{"gas", "vwr", "tem", "fit", "shf", "wrp"};
     return keys;

@@ -22,6 +22,14 @@ struct TStatusCodes {
     int IndexOf(std::string_view code) const;
 };
 
+// The codes editor's rules. A row may be deleted when it is the third or later and more than
+// two rows exist (the first two stand for "UnRead" and "Read").
+bool CanDeleteStatusRow(std::size_t rowCount, std::size_t row);
+// The first other row whose code begins with the entered code (letter case ignored), or -1:
+// the entered code is then refused as not unique.
+int ConflictingStatusRow(const std::vector<std::string>& codes, std::string_view entered,
+                         std::size_t row);
+
 // The status of the first row whose caption begins with name (letter case ignored), searched
 // on the given pages in order; empty when none is found.
 std::string FindStatus(const std::vector<const TRegisterPage*>& pages, std::string_view name);

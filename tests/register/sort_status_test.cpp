@@ -45,6 +45,20 @@ TEST(AlphaNumeric, ListCompareColumns) {
     EXPECT_EQ(column, -1);
 }
 
+TEST(StatusCodesEditor, DeleteAndUniqueRules) {
+    EXPECT_FALSE(CanDeleteStatusRow(4, 0));
+    EXPECT_FALSE(CanDeleteStatusRow(4, 1));
+    EXPECT_TRUE(CanDeleteStatusRow(4, 2));
+    EXPECT_TRUE(CanDeleteStatusRow(3, 2));
+    EXPECT_FALSE(CanDeleteStatusRow(2, 1));
+    EXPECT_FALSE(CanDeleteStatusRow(4, 4));
+    const std::vector<std::string> codes = TStatusCodes().codes;
+    EXPECT_EQ(ConflictingStatusRow(codes, "app", 4), 2);       // "Approved" begins with it
+    EXPECT_EQ(ConflictingStatusRow(codes, "Approved", 2), -1); // its own row
+    EXPECT_EQ(ConflictingStatusRow(codes, "Checked", 4), -1);
+    EXPECT_EQ(ConflictingStatusRow(codes, "read", 0), 1);
+}
+
 class PageTest : public RegisterTest {
 protected:
     TRegisterSource Source(const fs::path& model) const {
