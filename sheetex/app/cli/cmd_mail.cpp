@@ -1,3 +1,4 @@
+#include "cli.h"
 #include "cmdsupport.h"
 #include "mail.h"
 #include "registercommands.h"
@@ -53,6 +54,10 @@ bool ParseServer(const std::string& text, TMailSettings& settings) {
 } // namespace
 
 int RunMail(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << RegisterCommandsUsage();
+        return 0;
+    }
     TMailMessage message;
     TMailSettings settings = ReadMailSettings();
     std::string bodyFile;

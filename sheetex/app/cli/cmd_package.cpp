@@ -1,3 +1,4 @@
+#include "cli.h"
 #include "cmdsupport.h"
 #include "drawlist.h"
 #include "modelpar.h"
@@ -253,6 +254,10 @@ int Status(const TPackageArgs& a, std::ostream& out, std::ostream& err, TMessage
 } // namespace
 
 int RunPackage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << RegisterCommandsUsage();
+        return 0;
+    }
     if (args.empty())
         return UsageError(err, "package", "no package command given");
     const std::string command = args[0];

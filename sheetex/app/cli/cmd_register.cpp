@@ -1,3 +1,4 @@
+#include "cli.h"
 #include "cmdsupport.h"
 #include "drawlist.h"
 #include "modelpar.h"
@@ -34,6 +35,10 @@ json RowJson(const TRegisterRow& row) {
 } // namespace
 
 int RunRegister(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << RegisterCommandsUsage();
+        return 0;
+    }
     std::string path;
     bool nested = false;
     bool hideMissing = false;
