@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev
   libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
   libzip-dev libcurl4-openssl-dev libuemf-dev nlohmann-json3-dev
-  python3 python3-ezdxf python3-aiosmtpd unzip poppler-utils
+  python3 python3-ezdxf python3-aiosmtpd unzip zip poppler-utils
   libdeflate-dev qpdf librsvg2-bin libwmf-bin emf2svg hyperfine time
 )
 

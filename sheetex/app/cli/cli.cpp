@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "colours.h"
+#include "registercommands.h"
 #include "winpath.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ void Usage(std::ostream& stream) {
         stream << (first ? line : std::string(prefix.size(), ' ') + line.substr(prefix.size()));
         first = false;
     }
+    const std::string more = RegisterCommandsUsage();
+    stream << std::string(prefix.size(), ' ') << more.substr(prefix.size());
 }
 
 void Help(std::ostream& out) {
@@ -34,9 +37,14 @@ void Help(std::ostream& out) {
 #ifdef SHEETEX_CLI_EXPORT
            "  export  draws a drawing into a PNG, SVG, PDF, EMF or WMF file\n"
 #endif
+           "  register  prints the drawing register of a model folder or package as JSON\n"
+           "  package   creates, lists, fills, extracts and reviews drawing packages\n"
+           "  mail      mails files through SMTP or the desktop's mail program\n"
            "\n"
            "sheetex-cli COMMAND --help describes a command and its options.\n"
-           "Exit status: 0 done, 1 the drawing could not be read or written, 2 bad usage.\n";
+           "Exit status: 0 done, 1 the drawing could not be read or written (or the command "
+           "failed,\n"
+           "with its message), 2 bad usage.\n";
 }
 
 } // namespace
@@ -66,6 +74,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunInfo(rest, out, err);
     if (args[0] == "write")
         return RunWrite(rest, out, err);
+    if (args[0] == "register")
+        return RunRegister(rest, out, err);
+    if (args[0] == "package")
+        return RunPackage(rest, out, err);
+    if (args[0] == "mail")
+        return RunMail(rest, out, err);
 #ifdef SHEETEX_CLI_EXPORT
     if (args[0] == "export")
         return RunExport(rest, out, err);
