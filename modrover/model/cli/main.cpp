@@ -12,13 +12,22 @@
 #include "modeldoc.h"
 #include "modelmessages.h"
 #include "pick_command.h"
+#ifdef MODROVER_VIEW_COMMANDS
+#include "view_commands.h"
+#endif
 
 namespace {
 
 int Usage() {
     std::cerr << "usage: modrover-cli info FILE [--bodies]\n"
                  "       modrover-cli save IN OUT\n"
-                 "       modrover-cli pick ...\n";
+                 "       modrover-cli pick ...\n"
+#ifdef MODROVER_VIEW_COMMANDS
+                 "       modrover-cli render FILE OUT.png [--view N | --direction NAME] [--size WxH]\n"
+                 "                    [--mode wire|hidden|shaded|transparent]\n"
+                 "       modrover-cli export FILE OUT.stl|OUT.glb\n"
+#endif
+                 ;
     return 2;
 }
 
@@ -76,5 +85,11 @@ int main(int argc, char** argv) {
         return Save(args);
     if (command == "pick")
         return RunPickCommand(args);
+#ifdef MODROVER_VIEW_COMMANDS
+    if (command == "render")
+        return RunRenderCommand(args);
+    if (command == "export")
+        return RunExportCommand(args);
+#endif
     return Usage();
 }

@@ -1,0 +1,62 @@
+#include "keloffscreenview.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QSurfaceFormat>
+
+void KelSetDefaultSurfaceFormat() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setVersion(2, 1);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+KelOffscreenView::KelOffscreenView(std::shared_ptr<const KelSceneModel> model) {
+    surface_ = std::make_unique<QOffscreenSurface>();
+    surface_->setFormat(QSurfaceFormat::defaultFormat());
+    surface_->create();
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(QSurfaceFormat::defaultFormat());
+    if (!surface_->isValid() || !context_->create() || !context_->makeCurrent(surface_.get())) {
+        error_ = QStringLiteral("No OpenGL context could be created (is there an X display?)");
+        return;
+    }
+    renderer_ = std::make_unique<KelSceneRenderer>(std::move(model));
+    renderer_->Initialise();
+    context_->doneCurrent();
+}
+
+KelOffscreenView::~KelOffscreenView() {
+    if (context_ && context_->makeCurrent(surface_.get())) {
+        renderer_.reset();
+        fbo_.reset();
+        context_->doneCurrent();
+    }
+}
+
+QImage KelOffscreenView::Render(const KelCamera& camera, const KelViewSettings& settings,
+                                int width, int height, const KelFrameOptions& options) {
+    if (!IsValid() || width <= 0 || height <= 0 || !context_->makeCurrent(surface_.get()))
+        return {};
+    if (!fbo_ || fbo_->width() != width || fbo_->height() != height) {
+        fbo_.reset();
+        fbo_ = std::make_unique<QOpenGLFramebufferObject>(
+            width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
+        if (!fbo_->isValid()) {
+            fbo_.reset();
+            context_->doneCurrent();
+            return {};
+        }
+    }
+    fbo_->bind();
+    renderer_->DrawFrame(camera, settings, KelRect{0, 0, width, height}, options);
+    QImage image = fbo_->toImage();
+    fbo_->release();
+    context_->doneCurrent();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
