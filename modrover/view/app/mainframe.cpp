@@ -47,6 +47,8 @@ CMainFrame::CMainFrame(const QString& language, QWidget* parent)
     setWindowTitle(QStringLiteral("Modrover"));
     mdi_ = new QMdiArea(this);
     mdi_->setViewMode(QMdiArea::SubWindowView);
+    // Each window keeps the state its stored view gives it.
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdi_);
     setAcceptDrops(true);
     MakeActions();
@@ -56,6 +58,13 @@ CMainFrame::CMainFrame(const QString& language, QWidget* parent)
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
     UpdateRecentMenu();
     UpdateActions();
+}
+
+CMainFrame::~CMainFrame() {
+    // The windows go with the MDI area; this frame no longer follows them.
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (w->widget() != nullptr)
+            w->widget()->disconnect(this);
 }
 
 QAction* CMainFrame::AddCommand(int id, const QString& text, const QString& tip) {

@@ -19,6 +19,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(const QString& language, QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     // Opens a model in one window per stored view record (one window when it has none). A model
     // already open is brought to the front. Returns false (after a message) when refused.
