@@ -62,6 +62,7 @@ CMainFrame::CMainFrame(const QString& language, QWidget* parent)
 
 CMainFrame::~CMainFrame() {
     // The windows go with the MDI area; this frame no longer follows them.
+    mdi_->disconnect(this);
     for (QMdiSubWindow* w : mdi_->subWindowList())
         if (w->widget() != nullptr)
             w->widget()->disconnect(this);
