@@ -37,9 +37,13 @@ struct Fixture {
     }
 };
 
+// Made on first use and dropped before the application object goes.
+std::unique_ptr<Fixture> shared;
+
 Fixture& Shared() {
-    static Fixture fixture;
-    return fixture;
+    if (!shared)
+        shared = std::make_unique<Fixture>();
+    return *shared;
 }
 
 void Frame(benchmark::State& state, bool moving) {
@@ -72,5 +76,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shared.reset();
     return 0;
 }
