@@ -48,7 +48,8 @@ TEST(Camera, PixelsMapToTheWorldAndBack) {
                                      KelPixel{rect.CentreX(), rect.CentreY()}}) {
                 // The point the pixel shows at the target's depth maps back to the pixel.
                 const KelVector world = c.eye + c.PixelToWorld(c.distance, p.x, p.y, rect);
-                EXPECT_EQ(c.WorldToPixel(world, rect), p) << perspective << " " << p.x << "," << p.y;
+                EXPECT_EQ(c.WorldToPixel(world, rect), p)
+                    << perspective << " " << p.x << "," << p.y;
             }
         }
     }
@@ -65,11 +66,11 @@ TEST(Camera, ZoomKeepsItsLimits) {
         double expected;
     };
     const Case cases[] = {
-        {-60, 1000, 900},    // upwards by a tenth of the height zooms in by a tenth
-        {60, 1000, 1100},    // downwards zooms out
-        {-570, 1000, 50},    // 95 % of the height: exactly 5 % is left
-        {-6000, 1000, 50},   // more than that shrinks no further in one step
-        {-570, 0.1, 0.01},   // never below 0.01
+        {-60, 1000, 900},  // upwards by a tenth of the height zooms in by a tenth
+        {60, 1000, 1100},  // downwards zooms out
+        {-570, 1000, 50},  // 95 % of the height: exactly 5 % is left
+        {-6000, 1000, 50}, // more than that shrinks no further in one step
+        {-570, 0.1, 0.01}, // never below 0.01
     };
     for (const Case& k : cases) {
         KelCamera c;
@@ -189,10 +190,10 @@ TEST(Camera, TenDirections) {
         KelVector screenRight;
     };
     const Case cases[] = {
-        {"XY", 5011, {0, 0, 1}, {1, 0, 0}},     {"XZ", 5012, {0, -1, 0}, {1, 0, 0}},
-        {"YX", 5013, {0, 0, -1}, {-1, 0, 0}},   {"YZ", 5014, {1, 0, 0}, {0, 1, 0}},
-        {"ZX", 5015, {0, 1, 0}, {-1, 0, 0}},    {"ZY", 5016, {-1, 0, 0}, {0, -1, 0}},
-        {"iso1", 5405, {1, -1, 1}, {1, 1, 0}},  {"iso2", 5406, {1, 1, 1}, {-1, 1, 0}},
+        {"XY", 5011, {0, 0, 1}, {1, 0, 0}},      {"XZ", 5012, {0, -1, 0}, {1, 0, 0}},
+        {"YX", 5013, {0, 0, -1}, {-1, 0, 0}},    {"YZ", 5014, {1, 0, 0}, {0, 1, 0}},
+        {"ZX", 5015, {0, 1, 0}, {-1, 0, 0}},     {"ZY", 5016, {-1, 0, 0}, {0, -1, 0}},
+        {"iso1", 5405, {1, -1, 1}, {1, 1, 0}},   {"iso2", 5406, {1, 1, 1}, {-1, 1, 0}},
         {"iso3", 5407, {-1, 1, 1}, {-1, -1, 0}}, {"iso4", 5408, {-1, -1, 1}, {1, -1, 0}},
     };
     for (const Case& k : cases) {

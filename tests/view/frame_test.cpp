@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +86,8 @@ private slots:
             QCOMPARE(view->Settings().background, r.backgroundColour);
             QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(frames[i]->parentWidget());
             if (r.left < r.right && r.top < r.bottom)
-                QCOMPARE(window->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+                QCOMPARE(window->geometry(),
+                         QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         }
         // A view saved maximised (all four values 0) opens maximised.
         QCOMPARE(stored.viewRecords[0]->right, 0);
@@ -155,7 +156,8 @@ private slots:
         for (QAction* a : button->menu()->actions())
             if (!a->isSeparator())
                 names.append(a->text());
-        QCOMPARE(names, (QStringList{"XY", "ZY", "XZ", "iso1", "iso2", "YX", "YZ", "ZX", "iso3", "iso4"}));
+        QCOMPARE(names,
+                 (QStringList{"XY", "ZY", "XZ", "iso1", "iso2", "YX", "YZ", "ZX", "iso3", "iso4"}));
         CModroverView* view = main.ActiveView();
         QVERIFY(view != nullptr);
         const KelVector target = view->Camera().target;
@@ -215,11 +217,13 @@ private slots:
         const QString record = dir.path() + QStringLiteral("/args.txt");
         QFile script(bin + QStringLiteral("/sheetex"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n")
-                         .arg(record)
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n")
+                .arg(record)
+                .toUtf8());
         script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner);
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", bin.toUtf8() + ':' + oldPath);
 
@@ -327,7 +331,7 @@ private slots:
         QSettings machine(file, QSettings::IniFormat);
         KelViewSettings s;
         s.Load(&machine, nullptr);
-        QCOMPARE(s.background, KelRgb(255, 0, 0)); // 0x00RRGGBB there
+        QCOMPARE(s.background, KelRgb(255, 0, 0));  // 0x00RRGGBB there
         QVERIFY(!s.graded);                         // only 1 switches it on
         QCOMPARE(s.gradedTop, KelRgb(20, 30, 180)); // not a number: ignored
         QSettings user(kOrganisation, kApplication);

@@ -87,7 +87,8 @@ QImage Draw(const Scene& s, const KelCamera& c, const KelViewSettings& settings,
 }
 
 bool Near(QRgb a, QRgb b, int tolerance = 16) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
@@ -137,7 +138,8 @@ TEST_F(RenderTest, DisplayModes) {
         int mode;
         const char* baseline;
     };
-    for (const Case k : {Case{1, "mode_edges"}, Case{2, "mode_faces"}, Case{3, "mode_edges_faces"}}) {
+    for (const Case k :
+         {Case{1, "mode_edges"}, Case{2, "mode_faces"}, Case{3, "mode_edges_faces"}}) {
         Scene s;
         s.beam->SetDisplayMode(k.mode);
         s.plate->SetDisplayMode(k.mode);

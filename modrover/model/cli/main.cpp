@@ -19,15 +19,16 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: modrover-cli info FILE [--bodies]\n"
-                 "       modrover-cli save IN OUT\n"
-                 "       modrover-cli pick ...\n"
+    std::cerr
+        << "usage: modrover-cli info FILE [--bodies]\n"
+           "       modrover-cli save IN OUT\n"
+           "       modrover-cli pick ...\n"
 #ifdef MODROVER_VIEW_COMMANDS
-                 "       modrover-cli render FILE OUT.png [--view N | --direction NAME] [--size WxH]\n"
-                 "                    [--mode wire|hidden|shaded|transparent]\n"
-                 "       modrover-cli export FILE OUT.stl|OUT.glb\n"
+           "       modrover-cli render FILE OUT.png [--view N | --direction NAME] [--size WxH]\n"
+           "                    [--mode wire|hidden|shaded|transparent]\n"
+           "       modrover-cli export FILE OUT.stl|OUT.glb\n"
 #endif
-                 ;
+        ;
     return 2;
 }
 

@@ -96,13 +96,15 @@ void CMainFrame::MakeActions() {
     connect(Action(57607), &QAction::triggered, this, [this] { Print(false); });
     connect(AddCommand(57609, QStringLiteral("Print Pre&view")), &QAction::triggered, this,
             [this] { Print(true); });
-    connect(AddCommand(57606, QStringLiteral("P&rint Setup...")), &QAction::triggered, this, [this] {
-        QPageSetupDialog dialog(&SharedPrinter(), this);
-        dialog.exec();
-    });
+    connect(AddCommand(57606, QStringLiteral("P&rint Setup...")), &QAction::triggered, this,
+            [this] {
+                QPageSetupDialog dialog(&SharedPrinter(), this);
+                dialog.exec();
+            });
     AddCommand(57665, QStringLiteral("E&xit"))->setShortcut(QKeySequence::Quit);
     connect(Action(57665), &QAction::triggered, this, &QWidget::close);
-    connect(AddCommand(5409, QStringLiteral("Help...")), &QAction::triggered, this, &CMainFrame::Help);
+    connect(AddCommand(5409, QStringLiteral("Help...")), &QAction::triggered, this,
+            &CMainFrame::Help);
     connect(AddCommand(57664, QStringLiteral("&About Modrover...")), &QAction::triggered, this,
             &CMainFrame::About);
     connect(AddCommand(5116, QStringLiteral("Drawings...")), &QAction::triggered, this,
@@ -123,18 +125,22 @@ void CMainFrame::MakeActions() {
     for (const auto& [id, text] : {std::pair{kZoom, "Zoom"}, std::pair{kRotate, "Rotate"},
                                    std::pair{kPan, "Pan"}, std::pair{kWindowZoom, "Window Zoom"},
                                    std::pair{kCentreView, "Centre View"}, std::pair{kClip, "Clip"}})
-        viewCommand(id, QString::fromLatin1(text), [id](CModroverView* v) { v->SetMode(id); }, true);
-    viewCommand(kPerspective, QStringLiteral("Perspective"),
-                [](CModroverView* v) { v->TogglePerspective(); }, true)
+        viewCommand(
+            id, QString::fromLatin1(text), [id](CModroverView* v) { v->SetMode(id); }, true);
+    viewCommand(
+        kPerspective, QStringLiteral("Perspective"),
+        [](CModroverView* v) { v->TogglePerspective(); }, true)
         ->setStatusTip(QStringLiteral("Toggle perspective / orthographic view"));
-    viewCommand(kFly, QStringLiteral("Fly"), [](CModroverView* v) { v->ToggleFly(); }, true);
+    viewCommand(
+        kFly, QStringLiteral("Fly"), [](CModroverView* v) { v->ToggleFly(); }, true);
     // The drop-down's order: XY, ZY, XZ, iso1, iso2, then YX, YZ, ZX, iso3, iso4.
     for (int id : {5011, 5016, 5012, 5405, 5406, 5013, 5014, 5015, 5407, 5408}) {
         const KelViewDirection* d = KelFindViewDirection(id);
         directionActions_.append(viewCommand(id, QString::fromLatin1(d->name),
                                              [id](CModroverView* v) { v->SetDirection(id); }));
     }
-    QAction* split = viewCommand(5420, QStringLiteral("Split"), [](CModroverView*) {}, true);
+    QAction* split = viewCommand(
+        5420, QStringLiteral("Split"), [](CModroverView*) {}, true);
     disconnect(split, &QAction::triggered, nullptr, nullptr);
     connect(split, &QAction::triggered, this, [this](bool on) {
         if (CChildFrame* f = ActiveFrame())
@@ -151,8 +157,8 @@ void CMainFrame::MakeActions() {
             NewFrame(v->Document(), &record);
         }
     });
-    documentActions_.append({Action(57602), Action(57603), Action(57604), Action(57607),
-                             Action(57609), Action(5116)});
+    documentActions_.append(
+        {Action(57602), Action(57603), Action(57604), Action(57607), Action(57609), Action(5116)});
 }
 
 void CMainFrame::MakeMenus() {
@@ -169,7 +175,8 @@ void CMainFrame::MakeMenus() {
     recentMenu_ = file->addMenu(QStringLiteral("Recent File"));
     for (int i = 0; i < kRecentCount; ++i) {
         auto* a = new QAction(this);
-        connect(a, &QAction::triggered, this, [this, a] { OpenDocumentFile(a->data().toString()); });
+        connect(a, &QAction::triggered, this,
+                [this, a] { OpenDocumentFile(a->data().toString()); });
         recentActions_.append(a);
         recentMenu_->addAction(a);
     }
@@ -215,8 +222,8 @@ void CMainFrame::MakeToolBar() {
     bar->addAction(Action(57607));
     bar->addAction(Action(57664));
     bar->addSeparator();
-    for (int id : {kelcmd::kFit, kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan,
-                   kelcmd::kWindowZoom, kelcmd::kCentreView, kelcmd::kClip})
+    for (int id : {kelcmd::kFit, kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan, kelcmd::kWindowZoom,
+                   kelcmd::kCentreView, kelcmd::kClip})
         bar->addAction(Action(id));
     auto* iso = new QToolButton(bar);
     iso->setObjectName(QStringLiteral("directionButton"));
@@ -266,7 +273,8 @@ QStringList CMainFrame::RecentFiles() const {
     QSettings user(kOrganisation, kApplication);
     QStringList files;
     for (int i = 1; i <= kRecentCount; ++i) {
-        const QString f = user.value(QStringLiteral("%1/File%2").arg(kRecentSection).arg(i)).toString();
+        const QString f =
+            user.value(QStringLiteral("%1/File%2").arg(kRecentSection).arg(i)).toString();
         if (!f.isEmpty())
             files.append(f);
     }
@@ -458,19 +466,19 @@ void CMainFrame::ChooseDrawingsFolder(const QString* chosen) {
     const QString modelFolder = QFileInfo(frame->Document()->Path()).absolutePath();
     const QString current =
         KelAbsoluteFolder(modelFolder, QString::fromStdString(model.drawingFolder));
-    QString result = chosen != nullptr
-                         ? *chosen
-                         : QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Select KDW Folder"),
-                                                             current);
+    QString result = chosen != nullptr ? *chosen
+                                       : QFileDialog::getExistingDirectory(
+                                             nullptr, QStringLiteral("Select KDW Folder"), current);
     if (result.isEmpty())
         result = current;
     model.drawingFolder = KelRelativeFolder(modelFolder, result).toStdString();
 }
 
 void CMainFrame::Help() {
-    const QString path = KelHelpPath(qEnvironmentVariable("QUARDOC"), QApplication::applicationDirPath(),
-                                     language_ == QLatin1String("Eng") ? QString() : language_,
-                                     [](const QString& p) { return QFileInfo(p).isReadable(); });
+    const QString path =
+        KelHelpPath(qEnvironmentVariable("QUARDOC"), QApplication::applicationDirPath(),
+                    language_ == QLatin1String("Eng") ? QString() : language_,
+                    [](const QString& p) { return QFileInfo(p).isReadable(); });
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -21,7 +21,8 @@ bool CModroverDoc::Open(const QString& path, QString& error) {
     KelMessagesGuard guard(messages);
     if (!model_.Open(path.toStdString())) {
         for (const std::string& m : messages.messages)
-            error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(m);
+            error +=
+                (error.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(m);
         if (error.isEmpty())
             error = QStringLiteral("Cannot open the file \"%1\".").arg(path);
         return false;
@@ -56,8 +57,9 @@ bool CModroverDoc::Save(const QString& path, QString& error) {
     KelRecordingMessages messages;
     KelMessagesGuard guard(messages);
     if (!model_.WriteModelFile(path.toStdString())) {
-        error = messages.messages.empty() ? QStringLiteral("Cannot write the file \"%1\".").arg(path)
-                                          : QString::fromStdString(messages.messages.front());
+        error = messages.messages.empty()
+                    ? QStringLiteral("Cannot write the file \"%1\".").arg(path)
+                    : QString::fromStdString(messages.messages.front());
         return false;
     }
     path_ = path;

@@ -8,9 +8,11 @@
 QSettings* KelOpenMachineSettings() {
     QString path = qEnvironmentVariable("MODROVER_MACHINE_SETTINGS");
     if (path.isEmpty()) {
-        const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+        const QStringList dirs =
+            QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
         QStringList candidates{QStringLiteral("/etc/xdg")};
-        for (const QString& dir : qEnvironmentVariable("XDG_CONFIG_DIRS").split(':', Qt::SkipEmptyParts))
+        for (const QString& dir :
+             qEnvironmentVariable("XDG_CONFIG_DIRS").split(':', Qt::SkipEmptyParts))
             candidates.append(dir);
         for (const QString& dir : candidates) {
             const QString file = dir + QStringLiteral("/Quarrik15/Machine.conf");
@@ -59,7 +61,8 @@ QString KelHelpPath(const QString& quardoc, const QString& programFolder, const 
 namespace {
 
 bool IsAbsolute(const QString& f) {
-    return f.startsWith('/') || (f.size() >= 2 && f[1] == ':') || f.startsWith(QLatin1String("\\\\"));
+    return f.startsWith('/') || (f.size() >= 2 && f[1] == ':') ||
+           f.startsWith(QLatin1String("\\\\"));
 }
 
 bool IsSeparator(QChar c) {

@@ -144,7 +144,8 @@ void CModroverView::paintEvent(QPaintEvent*) {
         // The band inverts what lies under it, as an XOR band in the front buffer would.
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.setPen(QPen(Qt::white, 1));
-        const QRect r = QRect(QPoint(band_.startX, band_.startY), QPoint(band_.endX, band_.endY)).normalized();
+        const QRect r =
+            QRect(QPoint(band_.startX, band_.startY), QPoint(band_.endX, band_.endY)).normalized();
         p.drawRect(r);
         const int m = int(0.05 * std::min(r.width(), r.height()));
         if (m > 1) {
@@ -257,7 +258,8 @@ bool CModroverView::PickBody(int x, int y, KelVector& hit, KelGLBody** body) con
     KelVector start, direction;
     camera_.PixelRay(x, y, ClientRect(), start, direction);
     KelPickResult result;
-    const double tolerance = 3.0 * 2.0 * camera_.halfExtent / std::max(1, std::min(width(), height()));
+    const double tolerance =
+        3.0 * 2.0 * camera_.halfExtent / std::max(1, std::min(width(), height()));
     if (!doc_->Picker().Pick(start, direction, 0, tolerance, camera_.farPlane - camera_.nearPlane,
                              result) ||
         !result.hit)
@@ -539,7 +541,8 @@ void CModroverView::ShowDisplayMenu(const QPoint& global) {
         a->setChecked(flag);
         a->setEnabled(enabled);
     };
-    auto colour = [&](const QString& text, std::uint32_t& c, const char* profile, bool enabled = true) {
+    auto colour = [&](const QString& text, std::uint32_t& c, const char* profile,
+                      bool enabled = true) {
         QAction* a = menu.addAction(text, this, [this, &c, profile] { ChooseColour(c, profile); });
         a->setEnabled(enabled);
     };

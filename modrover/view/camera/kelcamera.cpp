@@ -207,8 +207,7 @@ void KelCamera::Fit(const KelVector& min, const KelVector& max, const KelRect& r
     const int bx = (xmin + xmax) / 2;
     const int by = (ymin + ymax) / 2;
     const KelVector shift =
-        PixelToWorld(nearPlane, cx + 2 * (bx - cx), cy + 2 * (by - cy), rect) +
-        nearPlane * Back();
+        PixelToWorld(nearPlane, cx + 2 * (bx - cx), cy + 2 * (by - cy), rect) + nearPlane * Back();
     SetTarget(target + shift);
     halfExtent = std::fabs(half);
 }
@@ -270,10 +269,10 @@ void KelCamera::Store(KelViewParams& record) const {
 
 namespace {
 const KelViewDirection kDirections[kViewDirectionCount] = {
-    {5011, "XY", {1, 0, 0}, {0, 1, 0}},   {5012, "XZ", {1, 0, 0}, {0, 0, 1}},
-    {5013, "YX", {-1, 0, 0}, {0, 1, 0}},  {5014, "YZ", {0, 1, 0}, {0, 0, 1}},
-    {5015, "ZX", {-1, 0, 0}, {0, 0, 1}},  {5016, "ZY", {0, -1, 0}, {0, 0, 1}},
-    {5405, "iso1", {1, 1, 0}, {-1, 1, 2}}, {5406, "iso2", {-1, 1, 0}, {-1, -1, 2}},
+    {5011, "XY", {1, 0, 0}, {0, 1, 0}},      {5012, "XZ", {1, 0, 0}, {0, 0, 1}},
+    {5013, "YX", {-1, 0, 0}, {0, 1, 0}},     {5014, "YZ", {0, 1, 0}, {0, 0, 1}},
+    {5015, "ZX", {-1, 0, 0}, {0, 0, 1}},     {5016, "ZY", {0, -1, 0}, {0, 0, 1}},
+    {5405, "iso1", {1, 1, 0}, {-1, 1, 2}},   {5406, "iso2", {-1, 1, 0}, {-1, -1, 2}},
     {5407, "iso3", {-1, -1, 0}, {1, -1, 2}}, {5408, "iso4", {1, -1, 0}, {1, 1, 2}},
 };
 } // namespace

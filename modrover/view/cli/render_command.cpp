@@ -71,8 +71,7 @@ bool Parse(const std::vector<std::string>& args, RenderArgs& r) {
                 r.width > 16384 || r.height > 16384)
                 return false;
         } else if (key == "--mode") {
-            if (value != "wire" && value != "hidden" && value != "shaded" &&
-                value != "transparent")
+            if (value != "wire" && value != "hidden" && value != "shaded" && value != "transparent")
                 return false;
             r.mode = value;
         } else {

@@ -39,8 +39,8 @@ KelOffscreenView::~KelOffscreenView() {
     }
 }
 
-QImage KelOffscreenView::Render(const KelCamera& camera, const KelViewSettings& settings,
-                                int width, int height, const KelFrameOptions& options) {
+QImage KelOffscreenView::Render(const KelCamera& camera, const KelViewSettings& settings, int width,
+                                int height, const KelFrameOptions& options) {
     if (!IsValid() || width <= 0 || height <= 0 || !context_->makeCurrent(surface_.get()))
         return {};
     if (!fbo_ || fbo_->width() != width || fbo_->height() != height) {

@@ -37,9 +37,22 @@ void LookAt(const KelCamera& cam, double m[16]) {
     const KelVector f = (cam.target - cam.eye).Normalised();
     const KelVector s = KelVector::Cross(f, cam.up).Normalised();
     const KelVector u = KelVector::Cross(s, f);
-    const double v[16] = {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
-                          -KelVector::Dot(s, cam.eye), -KelVector::Dot(u, cam.eye),
-                          KelVector::Dot(f, cam.eye), 1};
+    const double v[16] = {s.x,
+                          u.x,
+                          -f.x,
+                          0,
+                          s.y,
+                          u.y,
+                          -f.y,
+                          0,
+                          s.z,
+                          u.z,
+                          -f.z,
+                          0,
+                          -KelVector::Dot(s, cam.eye),
+                          -KelVector::Dot(u, cam.eye),
+                          KelVector::Dot(f, cam.eye),
+                          1};
     for (int i = 0; i < 16; ++i)
         m[i] = v[i];
 }
@@ -143,7 +156,8 @@ void KelSceneRenderer::MakeFont() {
             const int rowBytes = (width + 7) / 8;
             bits.assign(std::size_t(rowBytes) * std::size_t(height), 0);
             for (int y = 0; y < height; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
+                const auto* line =
+                    reinterpret_cast<const QRgb*>(image.constScanLine(height - 1 - y));
                 for (int x = 0; x < width; ++x)
                     if (qAlpha(line[x]) > 127)
                         bits[std::size_t(y * rowBytes + x / 8)] |= GLubyte(0x80 >> (x % 8));
@@ -266,8 +280,9 @@ void KelSceneRenderer::DrawAxis(const KelCamera& camera, const KelViewSettings& 
     const KelVector offset = camera.PixelSideways(camera.nearPlane, px, py, rect);
     const double length = 0.08 * offset.Length();
     const KelVector b = (camera.eye - camera.target).Normalised();
-    const KelVector o = camera.target + offset +
-                        ((camera.eye - camera.target).Length() - camera.nearPlane - 1.2 * length) * b;
+    const KelVector o =
+        camera.target + offset +
+        ((camera.eye - camera.target).Length() - camera.nearPlane - 1.2 * length) * b;
     const KelVector axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     glBegin(GL_LINES);
     for (const KelVector& a : axes) {
@@ -302,8 +317,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     test.minRadius = (options.printing ? 0.002 : options.moving ? 0.02 : 0.006) * camera.halfExtent;
     test.target = camera.target;
     test.axis = (camera.eye - camera.target).Normalised();
-    test.viewRadius =
-        camera.ViewRadius(options.printing ? camera.distance : camera.farPlane, rect);
+    test.viewRadius = camera.ViewRadius(options.printing ? camera.distance : camera.farPlane, rect);
     test.depthTest = !options.printing;
     test.eye = camera.eye;
     test.nearPlane = camera.nearPlane;
@@ -449,10 +463,9 @@ void KelSceneRenderer::DrawSight(const KelCamera& camera, const KelRect& rect) {
     KelVector points[24];
     for (int i = 0; i < 24; ++i) {
         const double a = i * 6.283185308 / 24;
-        points[i] = camera.eye + camera.PixelToWorld(camera.nearPlane,
-                                                     cx + static_cast<int>(150 * std::cos(a)),
-                                                     cy + static_cast<int>(150 * std::sin(a)),
-                                                     rect);
+        points[i] = camera.eye +
+                    camera.PixelToWorld(camera.nearPlane, cx + static_cast<int>(150 * std::cos(a)),
+                                        cy + static_cast<int>(150 * std::sin(a)), rect);
     }
     glDisable(GL_LIGHTING);
     glColor4f(1.0f, 1.0f, 1.0f, 0.3f);

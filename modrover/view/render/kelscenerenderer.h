@@ -32,8 +32,8 @@ public:
 
     // GL state, font lists and buffers; the context must be current.
     void Initialise();
-    void DrawFrame(const KelCamera& camera, const KelViewSettings& settings, const KelRect& viewport,
-                   const KelFrameOptions& options);
+    void DrawFrame(const KelCamera& camera, const KelViewSettings& settings,
+                   const KelRect& viewport, const KelFrameOptions& options);
 
     // Bodies drawn by the last frame (after culling).
     int DrawnBodies() const { return drawnBodies_; }

@@ -47,8 +47,8 @@ void UserFlag(const QSettings* user, const char* name, bool& flag) {
     if (user == nullptr)
         return;
     bool ok = false;
-    const int v = user->value(QLatin1String(kelsettings::kSection) + '/' + QLatin1String(name))
-                      .toInt(&ok);
+    const int v =
+        user->value(QLatin1String(kelsettings::kSection) + '/' + QLatin1String(name)).toInt(&ok);
     if (ok)
         flag = v != 0;
 }

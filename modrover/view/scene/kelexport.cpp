@@ -111,10 +111,8 @@ std::string KelExportGlb(const KelModelDoc& doc, const KelSceneGeometry& g,
             bin.push_back('\0');
         const std::size_t offset = bin.size();
         bin.append(static_cast<const char*>(data), bytes);
-        bufferViews.push_back({{"buffer", 0},
-                               {"byteOffset", offset},
-                               {"byteLength", bytes},
-                               {"target", target}});
+        bufferViews.push_back(
+            {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", bytes}, {"target", target}});
         return static_cast<int>(bufferViews.size()) - 1;
     };
     // The first of the three accessors of a solid (positions, normals, indices), or -1.
@@ -147,8 +145,10 @@ std::string KelExportGlb(const KelModelDoc& doc, const KelSceneGeometry& g,
                              {"type", "VEC3"},
                              {"min", {lo[0], lo[1], lo[2]}},
                              {"max", {hi[0], hi[1], hi[2]}}});
-        accessors.push_back(
-            {{"bufferView", nor}, {"componentType", 5126}, {"count", r.vertexCount}, {"type", "VEC3"}});
+        accessors.push_back({{"bufferView", nor},
+                             {"componentType", 5126},
+                             {"count", r.vertexCount},
+                             {"type", "VEC3"}});
         accessors.push_back({{"bufferView", idx},
                              {"componentType", 5125},
                              {"count", indices.size()},
@@ -192,7 +192,9 @@ std::string KelExportGlb(const KelModelDoc& doc, const KelSceneGeometry& g,
         const int mesh = meshIndex - 1;
         std::string name = KelMarkText(*body);
         if (name.empty())
-            name = (body->IsBoltGroup() ? "bolt group " : body->IsWeld() ? "weld " : "body ") +
+            name = (body->IsBoltGroup() ? "bolt group "
+                    : body->IsWeld()    ? "weld "
+                                        : "body ") +
                    std::to_string(index);
         std::vector<KelPlacement> placements;
         KelForEachPlacement(*body, [&](const KelPlacement& m) { placements.push_back(m); });
@@ -204,7 +206,8 @@ std::string KelExportGlb(const KelModelDoc& doc, const KelSceneGeometry& g,
         };
         const int node = static_cast<int>(nodes.size());
         if (placements.size() == 1) {
-            nodes.push_back({{"name", name}, {"mesh", mesh}, {"matrix", matrixJson(placements[0])}});
+            nodes.push_back(
+                {{"name", name}, {"mesh", mesh}, {"matrix", matrixJson(placements[0])}});
         } else {
             nodes.push_back({{"name", name}, {"children", ordered_json::array()}});
             for (const KelPlacement& m : placements) {

@@ -12,7 +12,7 @@ class KelGLSolid;
 class KelModelDoc;
 
 struct KelSolidRange {
-    std::uint32_t vertexFirst = 0;   // the solid's vertices are contiguous
+    std::uint32_t vertexFirst = 0; // the solid's vertices are contiguous
     std::uint32_t vertexCount = 0;
     std::uint32_t triangleFirst = 0; // first index in triangleIndices
     std::uint32_t triangleCount = 0; // number of indices (three per triangle)

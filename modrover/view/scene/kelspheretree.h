@@ -36,8 +36,8 @@ private:
         KelVector centre;
         double radius = 0.0;
         double largestBody = 0.0;
-        int first = 0; // leaves: range in order_; inner nodes: first child is this + 1
-        int count = 0; // bodies under a leaf; 0 for inner nodes
+        int first = 0;  // leaves: range in order_; inner nodes: first child is this + 1
+        int count = 0;  // bodies under a leaf; 0 for inner nodes
         int second = 0; // inner nodes: index of the second child
     };
     int Build(int first, int count);
