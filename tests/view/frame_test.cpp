@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "childframe.h"
 #include "kelglfittings.h"
@@ -172,6 +173,58 @@ private slots:
         view->ToggleFly();
         QVERIFY(main.Action(5405)->isEnabled());
         QVERIFY(view->Camera().perspective); // fly-through leaves perspective on
+    }
+
+    void viewKeysWheelAndModes() {
+        QTemporaryDir dir;
+        const QString path = WriteSample(dir.path());
+        CMainFrame main(QStringLiteral("Eng"));
+        main.resize(900, 700);
+        main.show();
+        QVERIFY(main.OpenDocumentFile(path));
+        CModroverView* view = main.ActiveView();
+        view->setFocus();
+        QTRY_VERIFY(view->height() > 200);
+        const double h = view->Camera().halfExtent;
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QCOMPARE(view->Camera().halfExtent, (1.0 - 30.0 / view->height()) * h);
+        // Space starts and stops the automatic rotation; Escape stops it and clears highlights.
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(view->Mode(), int(kelcmd::kAutoRotate));
+        const KelVector eye = view->Camera().eye;
+        QTRY_VERIFY(view->Camera().eye != eye);
+        KelGLBody* body = view->Document()->Model().bodies.front();
+        body->SetHighlight(true);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCOMPARE(view->Mode(), int(kelcmd::kRotate));
+        QVERIFY(!body->GetHighlight());
+        // The wheel zooms in by 20 % a notch, about the cursor.
+        const double before = view->Camera().halfExtent;
+        const QPoint at(view->width() / 3, view->height() / 3);
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QCOMPARE(view->Camera().halfExtent, before * (1.0 - 120.0 / view->height()));
+        // Window Zoom over 5 pixels or less zooms nothing but returns to the previous mode.
+        view->SetMode(kelcmd::kPan);
+        view->SetMode(kelcmd::kWindowZoom);
+        const double h2 = view->Camera().halfExtent;
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(104, 103));
+        QCOMPARE(view->Mode(), int(kelcmd::kPan));
+        QCOMPARE(view->Camera().halfExtent, h2);
+        // A larger band zooms by the larger of its two proportions.
+        view->SetMode(kelcmd::kWindowZoom);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        QMouseEvent move(QEvent::MouseMove, QPointF(100 + view->width() / 4, 110),
+                         view->mapToGlobal(QPointF(100 + view->width() / 4, 110)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(100 + view->width() / 4, 110));
+        QCOMPARE(view->Mode(), int(kelcmd::kPan));
+        QVERIFY(std::abs(view->Camera().halfExtent - h2 * (view->width() / 4) / view->width()) <
+                1e-6 * h2);
     }
 
     void recentFilesKeepFour() {

@@ -335,9 +335,10 @@ void CModroverView::mouseMoveEvent(QMouseEvent* e) {
     case kRotate: {
         if (dx == 0 && dy == 0)
             return;
-        // Left and right Shift cannot be told apart portably; Shift keeps the horizontal part.
         const bool shift = e->modifiers() & Qt::ShiftModifier;
-        camera_.Rotate(fly_, dx, dy, rect, shift, false);
+        // A Shift whose side is unknown counts as the left one.
+        const bool right = shift && rightShift_ && !leftShift_;
+        camera_.Rotate(fly_, dx, dy, rect, shift && !right, right);
         break;
     }
     case kClip:
@@ -423,7 +424,29 @@ void CModroverView::wheelEvent(QWheelEvent* e) {
     Redraw(true);
 }
 
+namespace {
+// The X key code of the right Shift key.
+constexpr quint32 kRightShiftCode = 62;
+} // namespace
+
+void CModroverView::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Shift) {
+        if (e->nativeScanCode() == kRightShiftCode)
+            rightShift_ = false;
+        else
+            leftShift_ = false;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
 void CModroverView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Shift) {
+        if (e->nativeScanCode() == kRightShiftCode)
+            rightShift_ = true;
+        else
+            leftShift_ = true;
+        return;
+    }
     const int n = std::max(1, e->count());
     const KelRect rect = ClientRect();
     if (fly_) {

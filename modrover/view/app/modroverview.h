@@ -85,6 +85,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -110,6 +111,9 @@ private:
     QPoint last_;
     KelGLRectangle band_;
     bool fly_ = false;
+    // Which Shift key is held (told apart by the X key codes where the platform gives them).
+    bool leftShift_ = false;
+    bool rightShift_ = false;
     double flySpeed_ = 0.0;
     QTimer flyTimer_;
     QTimer rotateTimer_;
