@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +226,23 @@ private slots:
         QCOMPARE(view->Mode(), int(kelcmd::kPan));
         QVERIFY(std::abs(view->Camera().halfExtent - h2 * (view->width() / 4) / view->width()) <
                 1e-6 * h2);
+    }
+
+    void printsThroughAnOffScreenFrame() {
+        QTemporaryDir dir;
+        const QString path = WriteSample(dir.path());
+        CMainFrame main(QStringLiteral("Eng"));
+        main.resize(900, 700);
+        main.show();
+        QVERIFY(main.OpenDocumentFile(path));
+        CModroverView* view = main.ActiveView();
+        QTRY_VERIFY(view->height() > 200);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.path() + QStringLiteral("/view.pdf");
+        printer.setOutputFileName(pdf);
+        QVERIFY(CMainFrame::PrintView(view, &printer, false));
+        QVERIFY(QFileInfo(pdf).size() > 10000); // the page holds the rendered image
     }
 
     void recentFilesKeepFour() {

@@ -400,62 +400,64 @@ void CMainFrame::Save(bool as) {
         AddRecentFile(path);
 }
 
+bool CMainFrame::PrintView(CModroverView* view, QPrinter* printer, bool forPreview) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    const int pageW = std::max(1, page.width() - 200);
+    const int pageH = std::max(1, page.height() - 200);
+    const float q = float(view->height()) / float(std::max(1, view->width()));
+    int w = std::max(1, view->width()), h = std::max(1, view->height());
+    if (!forPreview) {
+        if (pageH > pageW * q) {
+            w = pageW;
+            h = int(pageW * q);
+        } else {
+            h = pageH;
+            w = int(pageH / q);
+        }
+        // The off-screen frame stays within what the renderer can make.
+        const double shrink = std::min(1.0, 4096.0 / std::max(w, h));
+        w = std::max(1, int(w * shrink));
+        h = std::max(1, int(h * shrink));
+    }
+    KelOffscreenView offscreen(view->Document()->Scene());
+    KelCamera camera = view->Camera();
+    camera.SetAspect(w, h);
+    KelFrameOptions options;
+    options.printing = true;
+    const QImage image = offscreen.Render(camera, view->Settings(), w, h, options);
+    QApplication::restoreOverrideCursor();
+    if (image.isNull())
+        return false;
+    QPainter p(printer);
+    int dw, dh;
+    if (double(h) * pageW / (double(w) * pageH) > 1.0) {
+        dh = pageH;
+        dw = int(pageH / (double(h) / w));
+    } else {
+        dw = pageW;
+        dh = int(pageW * double(h) / w);
+    }
+    p.drawImage(QRect((pageW - dw) / 2 + 100, (pageH - dh) / 2 + 100, dw, dh), image);
+    return true;
+}
+
 void CMainFrame::Print(bool preview) {
     CModroverView* view = ActiveView();
     if (view == nullptr)
         return;
-    auto paint = [view](QPrinter* printer, bool forPreview) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-        const int pageW = std::max(1, page.width() - 200);
-        const int pageH = std::max(1, page.height() - 200);
-        const float q = float(view->height()) / float(std::max(1, view->width()));
-        int w = view->width(), h = view->height();
-        if (!forPreview) {
-            if (pageH > pageW * q) {
-                w = pageW;
-                h = int(pageW * q);
-            } else {
-                h = pageH;
-                w = int(pageH / q);
-            }
-            // The off-screen frame stays within what the renderer can make.
-            const double shrink = std::min(1.0, 4096.0 / std::max(w, h));
-            w = std::max(1, int(w * shrink));
-            h = std::max(1, int(h * shrink));
-        }
-        KelOffscreenView offscreen(view->Document()->Scene());
-        KelCamera camera = view->Camera();
-        camera.SetAspect(w, h);
-        KelFrameOptions options;
-        options.printing = true;
-        const QImage image = offscreen.Render(camera, view->Settings(), w, h, options);
-        QApplication::restoreOverrideCursor();
-        if (image.isNull())
-            return;
-        QPainter p(printer);
-        int dw, dh;
-        if (double(h) * pageW / (double(w) * pageH) > 1.0) {
-            dh = pageH;
-            dw = int(pageH / (double(h) / w));
-        } else {
-            dw = pageW;
-            dh = int(pageW * double(h) / w);
-        }
-        p.drawImage(QRect((pageW - dw) / 2 + 100, (pageH - dh) / 2 + 100, dw, dh), image);
-    };
     QPrinter& printer = SharedPrinter();
     printer.setDocName(view->Document()->Title());
     if (preview) {
         QPrintPreviewDialog dialog(&printer, this);
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [&](QPrinter* pr) { paint(pr, true); });
+                [view](QPrinter* pr) { PrintView(view, pr, true); });
         dialog.exec();
         return;
     }
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        paint(&printer, false);
+        PrintView(view, &printer, false);
 }
 
 void CMainFrame::ChooseDrawingsFolder(const QString* chosen) {

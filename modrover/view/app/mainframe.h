@@ -13,6 +13,7 @@ class QActionGroup;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QToolButton;
 
 class CMainFrame : public QMainWindow {
@@ -34,6 +35,10 @@ public:
     // The drop-down's ten direction commands, in menu order.
     QList<QAction*> DirectionActions() const { return directionActions_; }
     QAction* Action(int id) const;
+    // One page of the view: rendered off screen at the page's resolution in the window's
+    // proportions (at the window's size for a preview), centred in the page less 100 pixels all
+    // round. False when nothing could be rendered.
+    static bool PrintView(CModroverView* view, QPrinter* printer, bool preview);
     // The drawings folder command of the active document; `chosen` replaces the folder dialog.
     void ChooseDrawingsFolder(const QString* chosen = nullptr);
 
