@@ -129,8 +129,14 @@ protected:
         static int argc = 1;
         static char name[] = "view_render_tests";
         static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
+        app_ = new QGuiApplication(argc, argv);
     }
+    // The application goes before the program's static objects do.
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    static inline QGuiApplication* app_ = nullptr;
 };
 
 TEST_F(RenderTest, DisplayModes) {

@@ -1,8 +1,10 @@
 #include "keloffscreenview.h"
 
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QPointer>
 #include <QSurfaceFormat>
 
 void KelSetDefaultSurfaceFormat() {
@@ -16,17 +18,39 @@ void KelSetDefaultSurfaceFormat() {
     QSurfaceFormat::setDefaultFormat(format);
 }
 
+namespace {
+// The context every view's context shares its objects with, so that the views of one model keep
+// its vertex buffers once. It lives as long as the application object.
+QOpenGLContext* ShareRoot() {
+    static QPointer<QOpenGLContext> root;
+    if (root.isNull() && QCoreApplication::instance() != nullptr) {
+        auto* context = new QOpenGLContext(QCoreApplication::instance());
+        context->setFormat(QSurfaceFormat::defaultFormat());
+        if (context->create())
+            root = context;
+        else
+            delete context;
+    }
+    return root.data();
+}
+} // namespace
+
 KelOffscreenView::KelOffscreenView(std::shared_ptr<const KelSceneModel> model) {
     surface_ = std::make_unique<QOffscreenSurface>();
     surface_->setFormat(QSurfaceFormat::defaultFormat());
     surface_->create();
     context_ = std::make_unique<QOpenGLContext>();
     context_->setFormat(QSurfaceFormat::defaultFormat());
+    QOpenGLContext* root = ShareRoot();
+    if (root != nullptr)
+        context_->setShareContext(root);
     if (!surface_->isValid() || !context_->create() || !context_->makeCurrent(surface_.get())) {
         error_ = QStringLiteral("No OpenGL context could be created (is there an X display?)");
         return;
     }
-    renderer_ = std::make_unique<KelSceneRenderer>(std::move(model));
+    // Objects are shared only when the context really joined the root's group.
+    const bool shared = root != nullptr && QOpenGLContext::areSharing(context_.get(), root);
+    renderer_ = std::make_unique<KelSceneRenderer>(std::move(model), shared);
     renderer_->Initialise();
     context_->doneCurrent();
 }

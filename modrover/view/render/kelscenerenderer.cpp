@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <map>
 
 #include "kelbodyinstances.h"
 #include "kelglbody.h"
@@ -74,14 +75,31 @@ const GLvoid* IndexOffset(std::uint32_t first) {
 
 } // namespace
 
-KelSceneRenderer::KelSceneRenderer(std::shared_ptr<const KelSceneModel> model)
-    : model_(std::move(model)) {}
+KelSceneRenderer::KelSceneRenderer(std::shared_ptr<const KelSceneModel> model, bool shareBuffers)
+    : model_(std::move(model)), shareBuffers_(shareBuffers) {}
+
+// The buffers of one model, shared by every context of the share group that draws it; freed with
+// the last renderer of the model (a context of the group is then current).
+struct KelSceneRenderer::Buffers {
+    GLuint ids[4] = {0, 0, 0, 0}; // vertices, normals, triangle indices, line indices
+    ~Buffers() { glDeleteBuffers(4, ids); }
+};
+
+namespace {
+std::map<const KelSceneModel*, std::weak_ptr<KelSceneRenderer::Buffers>>& SharedBuffers() {
+    static std::map<const KelSceneModel*, std::weak_ptr<KelSceneRenderer::Buffers>> buffers;
+    return buffers;
+}
+} // namespace
 
 KelSceneRenderer::~KelSceneRenderer() {
     if (!initialised_)
         return;
-    const GLuint buffers[4] = {vertexBuffer_, normalBuffer_, triangleBuffer_, lineBuffer_};
-    glDeleteBuffers(4, buffers);
+    buffers_.reset();
+    auto& shared = SharedBuffers();
+    const auto it = shared.find(model_.get());
+    if (it != shared.end() && it->second.expired())
+        shared.erase(it);
     glDeleteLists(fontBase_, 255);
     gluDeleteQuadric(static_cast<GLUquadric*>(quadric_));
 }
@@ -102,24 +120,31 @@ void KelSceneRenderer::Initialise() {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glLineStipple(2, 0x5555);
 
-    const KelSceneGeometry& g = model_->geometry;
-    GLuint buffers[4];
-    glGenBuffers(4, buffers);
-    vertexBuffer_ = buffers[0];
-    normalBuffer_ = buffers[1];
-    triangleBuffer_ = buffers[2];
-    lineBuffer_ = buffers[3];
-    auto upload = [](GLenum target, GLuint buffer, const auto& data) {
-        glBindBuffer(target, buffer);
-        glBufferData(target, GLsizeiptr(data.size() * sizeof(data[0])),
-                     data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
-    };
-    upload(GL_ARRAY_BUFFER, vertexBuffer_, g.positions);
-    upload(GL_ARRAY_BUFFER, normalBuffer_, g.normals);
-    upload(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_, g.triangleIndices);
-    upload(GL_ELEMENT_ARRAY_BUFFER, lineBuffer_, g.lineIndices);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // Views of one model share its buffers when their contexts share objects.
+    if (shareBuffers_)
+        buffers_ = SharedBuffers()[model_.get()].lock();
+    if (!buffers_) {
+        buffers_ = std::make_shared<Buffers>();
+        const KelSceneGeometry& g = model_->geometry;
+        glGenBuffers(4, buffers_->ids);
+        auto upload = [](GLenum target, GLuint buffer, const auto& data) {
+            glBindBuffer(target, buffer);
+            glBufferData(target, GLsizeiptr(data.size() * sizeof(data[0])),
+                         data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
+        };
+        upload(GL_ARRAY_BUFFER, buffers_->ids[0], g.positions);
+        upload(GL_ARRAY_BUFFER, buffers_->ids[1], g.normals);
+        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[2], g.triangleIndices);
+        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[3], g.lineIndices);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        if (shareBuffers_)
+            SharedBuffers()[model_.get()] = buffers_;
+    }
+    vertexBuffer_ = buffers_->ids[0];
+    normalBuffer_ = buffers_->ids[1];
+    triangleBuffer_ = buffers_->ids[2];
+    lineBuffer_ = buffers_->ids[3];
 
     quadric_ = gluNewQuadric();
     MakeFont();

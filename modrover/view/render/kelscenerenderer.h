@@ -24,7 +24,10 @@ struct KelFrameOptions {
 
 class KelSceneRenderer {
 public:
-    explicit KelSceneRenderer(std::shared_ptr<const KelSceneModel> model);
+    // With `shareBuffers`, the model's buffers are made once for all renderers whose contexts
+    // share objects (every context of the process's share group).
+    explicit KelSceneRenderer(std::shared_ptr<const KelSceneModel> model,
+                              bool shareBuffers = false);
     // Frees the context's objects: the context must be current.
     ~KelSceneRenderer();
     KelSceneRenderer(const KelSceneRenderer&) = delete;
@@ -37,6 +40,8 @@ public:
 
     // Bodies drawn by the last frame (after culling).
     int DrawnBodies() const { return drawnBodies_; }
+
+    struct Buffers;
 
 private:
     void DrawBackground(const KelViewSettings& s, const KelRect& viewport);
@@ -52,6 +57,8 @@ private:
     void MakeFont();
 
     std::shared_ptr<const KelSceneModel> model_;
+    bool shareBuffers_ = false;
+    std::shared_ptr<Buffers> buffers_;
     unsigned vertexBuffer_ = 0;
     unsigned normalBuffer_ = 0;
     unsigned triangleBuffer_ = 0;
