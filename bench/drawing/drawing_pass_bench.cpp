@@ -42,12 +42,12 @@ TDrawing& BigDrawing() {
                 d->AddPolyLine({p, {p.x + s, p.y}, {p.x + s, p.y + s}, {p.x, p.y + s}});
             else if (k < 85)
                 d->Entities.Append(
-                    new TArc(p, s / 2, 30.0, 300.0, d->CurrentLayer, d->CurrentColor, 0, 1.0));
+                    new TArc(p, s / 2, 30.0, 300.0, {d->Current.Layer, d->Current.Color, 0, 1.0}));
             else if (k < 95)
                 d->AddText(p, "PL12X" + std::to_string(100 + i % 3000), 25.0, (i % 2) * 90.0);
             else
                 d->Entities.Append(new TFill(p, {p.x + s, p.y}, {p.x, p.y + s}, {p.x + s, p.y + s},
-                                             d->CurrentLayer, d->CurrentColor, 0, 0.0));
+                                             {d->Current.Layer, d->Current.Color, 0, 0.0}));
         }
         d->ComputeExtents();
         return d;

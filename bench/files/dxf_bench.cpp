@@ -1,6 +1,7 @@
 // Reading a DXF file of 1,000,000 entities compared with only counting the file's lines, in the
 // same run. The file is generated once into the temporary folder (about 200 MB, an R12 entity
-// mix like a detailing drawing's: lines, polylines, texts, arcs and circles).
+// mix like a detailing drawing's: lines, polylines, texts, arcs and circles). Also reading
+// drawings of many blocks, each inserted once.
 #include "drawdxf.h"
 
 #include <benchmark/benchmark.h>
@@ -189,6 +190,54 @@ void BM_ReadDxf(benchmark::State& state) {
 }
 // One iteration: a fresh heap, as when a drawing window opens the file.
 BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A drawing of N block definitions (one line each) and one insert of each, read from memory.
+// Each insert finds its block by name, so the time per block stays flat as N grows.
+void BM_ReadDxfBlocks(benchmark::State& state) {
+    const long count = static_cast<long>(state.range(0));
+    std::string text;
+    Put(text, 0, "SECTION");
+    Put(text, 2, "BLOCKS");
+    for (long i = 0; i < count; ++i) {
+        const std::string name = "B" + std::to_string(i);
+        Put(text, 0, "BLOCK");
+        Put(text, 2, name.c_str());
+        Put(text, 10, 0.0);
+        Put(text, 20, 0.0);
+        Put(text, 0, "LINE");
+        Put(text, 10, 0.0);
+        Put(text, 20, 0.0);
+        Put(text, 11, 1.0);
+        Put(text, 21, 1.0);
+        Put(text, 0, "ENDBLK");
+    }
+    Put(text, 0, "ENDSEC");
+    Put(text, 0, "SECTION");
+    Put(text, 2, "ENTITIES");
+    for (long i = 0; i < count; ++i) {
+        Put(text, 0, "INSERT");
+        Put(text, 2, ("B" + std::to_string(i)).c_str());
+        Put(text, 10, static_cast<double>(i));
+        Put(text, 20, 0.0);
+    }
+    Put(text, 0, "ENDSEC");
+    Put(text, 0, "EOF");
+    for (auto _ : state) {
+        TDXFDrawing drawing;
+        drawing.Clear();
+        drawing.ReadDxfText(text, "blocks.dxf");
+        if (drawing.EntityCount() != count)
+            state.SkipWithError("an insert did not find its block");
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_ReadDxfBlocks)
+    ->Arg(12500)
+    ->Arg(50000)
+    ->Arg(200000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -37,19 +37,19 @@ void MakeFile(const std::string& path, long count) {
         case 0:
         case 1:
         case 2:
-            d.Entities.Append(new TText({x, y}, "MARK " + std::to_string(i), 2.5, 0.0, layer, 0, 1,
-                                        0.001, 0, 0, 0));
+            d.Entities.Append(
+                new TText({x, y}, "MARK " + std::to_string(i), 2.5, 0.0, {layer, 0, 1, 0.001}));
             break;
         case 3:
         case 4:
-            d.Entities.Append(new TArc({x, y}, 0.5, 0.0, 90.0, layer, 0, 1, 0.001));
+            d.Entities.Append(new TArc({x, y}, 0.5, 0.0, 90.0, {layer, 0, 1, 0.001}));
             break;
         case 5:
             d.Entities.Append(
-                new TFill({x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}, layer, 0, 1, 0.001));
+                new TFill({x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}, {layer, 0, 1, 0.001}));
             break;
         default:
-            d.Entities.Append(new TLine({x, y}, {x + 1.125, y + 0.5}, layer, 0, 1, 0.001));
+            d.Entities.Append(new TLine({x, y}, {x + 1.125, y + 0.5}, {layer, 0, 1, 0.001}));
             break;
         }
     }

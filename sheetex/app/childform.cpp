@@ -367,6 +367,9 @@ void TChildForm::closeEvent(QCloseEvent* event) {
     for (TDrawTool* tool : main_->Tools())
         tool->Attach(nullptr, nullptr);
     QMdiSubWindow::closeEvent(event);
+    // The window has left the area's list: the menus and the status bar follow.
+    if (event->isAccepted())
+        main_->WindowClosed(this);
 }
 
 void TChildForm::contextMenuEvent(QContextMenuEvent* event) {

@@ -42,11 +42,11 @@ TInfoRequest InfoRequest(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage: sheetex [PATH | /ns]\n"
-           "Quarrik Drawing Viewer: views, prints and marks up Quarrik drawings.\n"
+           "Quarrik Drawing Viewer: views Quarrik KDW drawings and DXF drawings.\n"
            "\n"
-           "  PATH        a drawing (.kdw, .dxf, .flx) to open, a Quarrik model folder whose\n"
-           "              register to show, or a drawing package (.kdz, .zip) to review;\n"
-           "              a path with blanks may be given quoted or not\n"
+           "  PATH        a drawing (.kdw, .dxf) to open; a FelixCad drawing (.flx) is handed\n"
+           "              to the desktop's program for it; a Quarrik model folder becomes the\n"
+           "              current model; a path with blanks may be given quoted or not\n"
            "  /ns         start without the splash window\n"
            "  --help      show this text\n"
            "  --version   show the version\n";

@@ -1,16 +1,12 @@
 #include "drawingfile.h"
 
 #include "commandline.h"
-#include "drawing.h"
-
-#if __has_include("drawkdw.h")
-#include "drawkdw.h"
-#define SHEETEX_HAS_KDW 1
-#endif
-#if __has_include("drawdxf.h")
 #include "drawdxf.h"
-#define SHEETEX_HAS_DXF 1
-#endif
+#include "drawing.h"
+#include "drawkdw.h"
+#include "messages.h"
+
+#include <new>
 
 namespace {
 
@@ -30,13 +26,7 @@ bool IsDxfPath(const std::string& path) {
 }
 
 std::unique_ptr<TDrawing> NewWindowDrawing() {
-#if defined(SHEETEX_HAS_KDW)
     return std::make_unique<TKDWDrawing>();
-#elif defined(SHEETEX_HAS_DXF)
-    return std::make_unique<TDXFDrawing>();
-#else
-    return std::make_unique<TDrawing>();
-#endif
 }
 
 void SetDrawingLoader(TDrawingLoader loader) {
@@ -48,15 +38,20 @@ bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferMo
         return Loader()(drawing, path, preferModelXRefs);
     try {
         return LoadWithReaders(drawing, path, preferModelXRefs);
-    } catch (const std::exception&) {
-        // A reader that gives up by throwing has read nothing usable.
+#if defined(SHEETEX_HAS_DXF)
+    } catch (const EFOpenError&) {
+        // A DXF file that cannot be opened: nothing was read.
+        return false;
+#endif
+    } catch (const std::bad_alloc&) {
+        // Not a fault of the file: what was read is given back and the user is told why.
+        drawing.Clear();
+        Messages().Message("Not enough memory to load \"" + path + "\"", "");
         return false;
     }
 }
 
 bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferModelXRefs) {
-    (void)preferModelXRefs;
-#if defined(SHEETEX_HAS_KDW)
     auto* kdw = dynamic_cast<TKDWDrawing*>(&drawing);
     if (kdw) {
         kdw->PreferModelXRefs = preferModelXRefs;
@@ -65,10 +60,7 @@ bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferMode
             return kdw->ReadDxfFile(path);
         return kdw->LoadDrawing(path);
     }
-#endif
-#if defined(SHEETEX_HAS_DXF)
     if (auto* dxf = dynamic_cast<TDXFDrawing*>(&drawing); dxf && IsDxfPath(path))
         return dxf->ReadDxfFile(path);
-#endif
     return false;
 }

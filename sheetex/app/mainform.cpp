@@ -1,42 +1,33 @@
 #include "mainform.h"
 
+#include "DwgConverter.h"
 #include "about.h"
 #include "childform.h"
 #include "cursors.h"
 #include "dialogs.h"
 #include "drawing.h"
 #include "helpfile.h"
+#include "menus.h"
 #include "progress.h"
 #include "qtcanvas.h"
 #include "scrollview.h"
 #include "splash.h"
 
-#if __has_include("DwgConverter.h")
-#include "DwgConverter.h"
-#define SHEETEX_HAS_DWG 1
-#endif
-
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -49,27 +40,6 @@ std::string ExpandPath(const std::string& path) {
 
 bool FileExists(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).isFile();
-}
-
-// A small tool bar picture: the cursor shapes serve as the tool pictures.
-QIcon CursorIcon(int number) {
-    return QIcon(ToolCursor(number).pixmap());
-}
-
-QIcon TextIcon(const QString& text) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont font = p.font();
-    font.setPixelSize(text.size() > 1 ? 14 : 22);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QPen(Qt::black, 1.5));
-    p.drawEllipse(QRectF(3, 3, 20, 20));
-    p.drawLine(QPointF(20, 20), QPointF(29, 29));
-    p.drawText(QRectF(3, 3, 20, 20), Qt::AlignCenter, text);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -113,17 +83,14 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
     const THelpPlaces places = CurrentHelpPlaces();
     helpFile_ = LocateHelpFile(places);
 
-#if defined(SHEETEX_HAS_DWG)
     if (DwgConverter().Loaded())
         DwgConverter().InitDwgConverter("ENG");
-#endif
 
     splash_ = new TSplashForm(this);
     progress_ = new TProgressDlg(this);
     messages_ = std::make_unique<TQtMessages>(progress_);
     SetMessages(messages_.get());
 
-    CreateActions();
     CreateMenus();
     CreateToolBar();
     UpdateMenuItems();
@@ -168,211 +135,28 @@ std::vector<TDrawTool*> TMainForm::Tools() const {
     return tools;
 }
 
-QAction* TMainForm::Action(const QString& name) const {
-    return findChild<QAction*>(name);
-}
-
 // ---- actions, menus, tool bar ----------------------------------------------------------------
 
-namespace {
-
-QAction* MakeAction(QObject* parent, const QString& name, const QString& text,
-                    const QKeySequence& shortcut = {}) {
-    auto* action = new QAction(text, parent);
-    action->setObjectName(name);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    return action;
-}
-
-} // namespace
-
-void TMainForm::CreateActions() {
-    auto active = [this](void (TChildForm::*command)()) {
-        return [this, command] {
-            if (TChildForm* child = ActiveDrawingWindow())
-                (child->*command)();
-        };
-    };
-    connect(MakeAction(this, "FileOpen", "&Open ..."), &QAction::triggered, this,
-            &TMainForm::FileOpen);
-    connect(MakeAction(this, "FileClose", "&Close"), &QAction::triggered, this,
-            [this] { mdi_->closeActiveSubWindow(); });
-    connect(MakeAction(this, "FileExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
-
-    connect(MakeAction(this, "ViewZoomIn", "Zoom &In", QKeySequence("Ctrl+I")), &QAction::triggered,
-            this, active(&TChildForm::ZoomIn));
-    connect(MakeAction(this, "ViewZoomOut", "Zoom &Out", QKeySequence("Ctrl+O")),
-            &QAction::triggered, this, active(&TChildForm::ZoomOut));
-    connect(MakeAction(this, "ViewFit", "&Fit", QKeySequence("Ctrl+F")), &QAction::triggered, this,
-            active(&TChildForm::ZoomAll));
-
-    toolGroup_ = new QActionGroup(this);
-    toolGroup_->setExclusive(true);
-    QAction* zoom = MakeAction(this, "ToolZoom", "&Zoom", QKeySequence("Ctrl+Z"));
-    QAction* pan = MakeAction(this, "ToolPan", "&Pan", QKeySequence("Ctrl+P"));
-    QAction* select = MakeAction(this, "ToolSelect", "&Select", QKeySequence("Ctrl+S"));
-    for (QAction* tool : {zoom, pan, select}) {
-        tool->setCheckable(true);
-        toolGroup_->addAction(tool);
-    }
-    zoom->setIcon(CursorIcon(crMagnify));
-    pan->setIcon(CursorIcon(crHand));
-    select->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    connect(zoom, &QAction::triggered, this, &TMainForm::SetZoomTool);
-    connect(pan, &QAction::triggered, this, &TMainForm::SetPanTool);
-    connect(select, &QAction::triggered, this, &TMainForm::SetSelectTool);
-
-    auto toggle = [this](const QString& name, const QString& text, bool TSheetexOptions::*field) {
-        QAction* action = MakeAction(this, name, text);
-        action->setCheckable(true);
-        connect(action, &QAction::toggled, this, [this, field](bool on) { Options.*field = on; });
-        return action;
-    };
-    QAction* colours = MakeAction(this, "OptionsShowColours", "Show &Colours");
-    colours->setCheckable(true);
-    connect(colours, &QAction::toggled, this, &TMainForm::ShowColoursToggled);
-    connect(MakeAction(this, "OptionsPaperColour", "&Paper Colour ..."), &QAction::triggered, this,
-            &TMainForm::PaperColour);
-    connect(MakeAction(this, "OptionsFont", "&Font ..."), &QAction::triggered, this,
-            &TMainForm::ChooseFont);
-    toggle("OptionsPrintColours", "Print C&olours", &TSheetexOptions::printColours);
-    toggle("OptionsPrintCollated", "Print Co&llated", &TSheetexOptions::printCollated);
-    toggle("OptionsPrintBatched", "Print &Batches together", &TSheetexOptions::printBatched);
-    toggle("OptionsPrintToFit", "Print to F&it Paper", &TSheetexOptions::printToFit);
-    connect(MakeAction(this, "OptionsSaveSettings", "&Save Settings"), &QAction::triggered, this,
-            &TMainForm::SaveSettings);
-
-    connect(MakeAction(this, "WindowCascade", "&Cascade"), &QAction::triggered, mdi_,
-            &QMdiArea::cascadeSubWindows);
-    connect(MakeAction(this, "WindowTileHorizontal", "Tile &Horizontally"), &QAction::triggered,
-            mdi_, &QMdiArea::tileSubWindows);
-    connect(MakeAction(this, "WindowTileVertical", "&Tile Vertically"), &QAction::triggered, this,
-            [this] {
-                // Side by side: each window the full height, in one row.
-                const auto windows = mdi_->subWindowList();
-                if (windows.isEmpty())
-                    return;
-                const QSize area = mdi_->viewport()->size();
-                const int w = area.width() / int(windows.size());
-                int x = 0;
-                for (QMdiSubWindow* window : windows) {
-                    window->showNormal();
-                    window->setGeometry(x, 0, w, area.height());
-                    x += w;
-                }
-            });
-    connect(MakeAction(this, "WindowArrangeIcons", "&Arrange Icons"), &QAction::triggered, this,
-            [this] {
-                int x = 0;
-                const auto windows = mdi_->subWindowList();
-                for (QMdiSubWindow* window : windows)
-                    if (window->isMinimized()) {
-                        window->move(x, mdi_->viewport()->height() - window->height());
-                        x += window->width();
-                    }
-            });
-    connect(MakeAction(this, "WindowMinimizeAll", "&Minimize All"), &QAction::triggered, this,
-            [this] {
-                const auto windows = mdi_->subWindowList();
-                for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-                    (*it)->showMinimized();
-            });
-    connect(MakeAction(this, "WindowCloseAll", "C&lose All"), &QAction::triggered, this,
-            &TMainForm::CloseAllWindows);
-    connect(MakeAction(this, "WindowFitAll", "&Fit All"), &QAction::triggered, this, [this] {
-        for (TChildForm* child : DrawingWindows())
-            child->ZoomAll();
-    });
-
-    connect(MakeAction(this, "HelpContents", "&Contents"), &QAction::triggered, this,
-            [this] { ShowHelp(101); });
-    connect(MakeAction(this, "HelpSupport", "&Technical Support"), &QAction::triggered, this,
-            [this] { ShowHelp(904); });
-    connect(MakeAction(this, "HelpAbout", "&About ..."), &QAction::triggered, this, [this] {
-        TAboutBox about(this);
-        about.exec();
-    });
-}
-
 void TMainForm::CreateMenus() {
-    QMenu* file = menuBar()->addMenu("&File");
-    file->addAction(Action("FileOpen"));
-    file->addAction(Action("FileClose"));
-    file->addSeparator();
-    file->addAction(Action("FileExit"));
-
-    QMenu* view = menuBar()->addMenu("&View");
-    view->addAction(Action("ViewZoomIn"));
-    view->addAction(Action("ViewZoomOut"));
-    view->addAction(Action("ViewFit"));
-
-    QMenu* tool = menuBar()->addMenu("&Tool");
-    tool->addAction(Action("ToolZoom"));
-    tool->addAction(Action("ToolPan"));
-    tool->addAction(Action("ToolSelect"));
-
-    QMenu* options = menuBar()->addMenu("&Options");
-    options->addAction(Action("OptionsShowColours"));
-    options->addAction(Action("OptionsPaperColour"));
-    options->addAction(Action("OptionsFont"));
-    options->addSeparator();
-    options->addAction(Action("OptionsPrintColours"));
-    options->addAction(Action("OptionsPrintCollated"));
-    options->addAction(Action("OptionsPrintBatched"));
-    options->addAction(Action("OptionsPrintToFit"));
-    options->addSeparator();
-    options->addAction(Action("OptionsSaveSettings"));
-
-    windowMenu_ = menuBar()->addMenu("&Window");
-    connect(windowMenu_, &QMenu::aboutToShow, this, [this] {
-        windowMenu_->clear();
-        for (const char* name :
-             {"WindowCascade", "WindowTileHorizontal", "WindowTileVertical", "WindowArrangeIcons",
-              "WindowMinimizeAll", "WindowCloseAll", "WindowFitAll"})
-            windowMenu_->addAction(Action(name));
-        const auto windows = mdi_->subWindowList();
-        if (!windows.isEmpty())
-            windowMenu_->addSeparator();
-        int number = 1;
-        for (QMdiSubWindow* window : windows) {
-            QAction* item =
-                windowMenu_->addAction(QString("&%1 %2").arg(number++).arg(window->windowTitle()),
-                                       [this, window] { mdi_->setActiveSubWindow(window); });
-            item->setCheckable(true);
-            item->setChecked(window == mdi_->activeSubWindow());
-        }
-    });
-    emit windowMenu_->aboutToShow();
-
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction(Action("HelpContents"));
-    help->addAction(Action("HelpSupport"));
-    help->addAction(Action("HelpAbout"));
+    AddFileMenu(*this, commands_, *menuBar()->addMenu("&File"));
+    AddViewMenu(*this, commands_, *menuBar()->addMenu("&View"));
+    AddToolMenu(*this, commands_, *menuBar()->addMenu("&Tool"));
+    AddOptionsMenu(*this, commands_, *menuBar()->addMenu("&Options"));
+    AddWindowMenu(*this, commands_, *menuBar()->addMenu("&Window"));
+    AddHelpMenu(*this, commands_, *menuBar()->addMenu("&Help"));
 }
 
 void TMainForm::CreateToolBar() {
     toolBar_ = addToolBar("Tools");
     toolBar_->setObjectName("ToolBar");
-    Action("FileOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    Action("FileOpen")->setToolTip("Open File");
-    Action("FileExit")->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    Action("FileExit")->setToolTip("Exit");
-    Action("ViewZoomIn")->setIcon(TextIcon("+"));
-    Action("ViewZoomOut")->setIcon(TextIcon("-"));
-    Action("ViewFit")->setIcon(TextIcon("[]"));
-    Action("ViewFit")->setToolTip("Fit Current View");
-    toolBar_->addAction(Action("FileOpen"));
-    toolBar_->addSeparator();
-    toolBar_->addAction(Action("ViewZoomIn"));
-    toolBar_->addAction(Action("ViewZoomOut"));
-    toolBar_->addAction(Action("ViewFit"));
-    toolBar_->addSeparator();
-    toolBar_->addAction(Action("ToolZoom"));
-    toolBar_->addAction(Action("ToolPan"));
-    toolBar_->addAction(Action("ToolSelect"));
-    toolBar_->addSeparator();
-    toolBar_->addAction(Action("FileExit"));
+    // Buttons by command name; empty names are separators.
+    for (const char* name : {"FileOpen", "", "ViewZoomIn", "ViewZoomOut", "ViewFit", "", "ToolZoom",
+                             "ToolPan", "ToolSelect", "", "FileExit"}) {
+        if (*name)
+            toolBar_->addAction(commands_.Action(name));
+        else
+            toolBar_->addSeparator();
+    }
 }
 
 // ---- state -----------------------------------------------------------------------------------
@@ -437,6 +221,15 @@ void TMainForm::CloseAllWindows() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         (*it)->close();
     lastActive_ = nullptr;
+    UpdateMenuItems();
+}
+
+void TMainForm::WindowClosed(TChildForm* window) {
+    if (lastActive_ == window)
+        lastActive_ = nullptr;
+    if (mdi_->subWindowList().isEmpty())
+        SetStatusText(1, "");
+    UpdateMenuItems();
 }
 
 bool TMainForm::OpenDrawing(const std::string& path) {
@@ -524,12 +317,7 @@ void TMainForm::ProcessCommandLine() {
 
 void TMainForm::SetCurrentTool(TDrawTool* tool) {
     currentTool_ = tool;
-    const char* name = tool == zoomTool_.get()     ? "ToolZoom"
-                       : tool == panTool_.get()    ? "ToolPan"
-                       : tool == selectTool_.get() ? "ToolSelect"
-                                                   : nullptr;
-    if (name)
-        Action(name)->setChecked(true);
+    UpdateMenuItems(); // the tool's button goes down
     UpdateToolCursors();
 }
 
@@ -556,77 +344,26 @@ void TMainForm::UpdateToolCursors() {
     }
 }
 
-void TMainForm::UpdateMenuItems() {
-    const auto windows = mdi_->subWindowList();
-    const bool a = !windows.isEmpty();
+TMenuState TMainForm::MenuState() const {
+    TMenuState state;
+    state.anyWindow = !mdi_->subWindowList().isEmpty();
     TChildForm* child = ActiveDrawingWindow();
-    const bool d = a && child != nullptr;
-    const bool k = d && child->OpenForMarkup();
-    Action("FileClose")->setVisible(a);
-    for (const char* name : {"ViewZoomIn", "ViewZoomOut", "ViewFit", "ToolZoom", "ToolPan"})
-        Action(name)->setEnabled(d);
-    Action("ToolSelect")->setEnabled(k);
-    for (const char* name :
-         {"WindowCascade", "WindowTileHorizontal", "WindowTileVertical", "WindowArrangeIcons",
-          "WindowMinimizeAll", "WindowCloseAll", "WindowFitAll"})
-        Action(name)->setEnabled(a);
+    state.drawingWindow = state.anyWindow && child != nullptr;
+    state.markup = state.drawingWindow && child->OpenForMarkup();
+    return state;
+}
+
+void TMainForm::UpdateMenuItems() {
+    commands_.Update(MenuState());
 }
 
 // ---- options ---------------------------------------------------------------------------------
 
-void TMainForm::ShowColoursToggled(bool on) {
+void TMainForm::SetShowColours(bool on) {
     Options.showColours = on;
-    Action("OptionsPaperColour")->setEnabled(on);
     for (TChildForm* child : DrawingWindows())
         child->ApplyPaper();
-}
-
-void TMainForm::PaperColour() {
-    if (!Options.showColours)
-        return;
-    const TColor c = TColor(Options.paperColour);
-    const QColor chosen = QColorDialog::getColor(
-        QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), this, "Paper Colour");
-    if (!chosen.isValid())
-        return;
-    Options.paperColour = long(RGBColor(chosen.red(), chosen.green(), chosen.blue()));
-    for (TChildForm* child : DrawingWindows())
-        child->ApplyPaper();
-}
-
-void TMainForm::ChooseFont() {
-    bool ok = false;
-    QFont current(QString::fromStdString(Options.fontName), Options.fontSize);
-    const QFont font = QFontDialog::getFont(
-        &ok, current, this, "Font", QFontDialog::MonospacedFonts | QFontDialog::ScalableFonts);
-    if (!ok)
-        return;
-    Options.fontName = font.family().toStdString();
-    Options.fontSize = font.pointSize() > 0 ? font.pointSize() : Options.fontSize;
-    for (TChildForm* child : DrawingWindows()) {
-        child->ApplyFont();
-        child->ScrollView()->Invalidate();
-    }
-}
-
-void TMainForm::FileOpen() {
-    CloseSplash();
-    const QString filter =
-        "Drawings and Packages (*.kdw *.flx *.dxf *.kdz);;Quarrik Drawings (*.kdw *.flx);;"
-        "Quarrik Drawing Packages (*.kdz);;DXF Drawings (*.dxf)";
-    const QString name = QFileDialog::getOpenFileName(this, "Open", QString(), filter);
-    if (name.isEmpty())
-        return;
-    const std::string path = name.toStdString();
-    const std::string lower = LowerAscii(path);
-    auto has = [&](const char* part) { return lower.find(part) != std::string::npos; };
-    if (has(".kdw") || has(".flx") || has(".dxf")) {
-        SetModel("");
-        SetPackage("");
-        OpenDrawing(path);
-    } else {
-        Dialogs().Message("File Type not recognized !", "");
-    }
+    UpdateMenuItems(); // the paper colour follows
 }
 
 void TMainForm::ShowHelp(int) {
@@ -645,12 +382,7 @@ void TMainForm::LoadSettings() {
                 [this](const std::string& face) { return IsInstalledFont(face); });
     LoadWindowSettings(*store_, windowSettings_);
     ChildWindowState = windowSettings_.childWindows;
-    Action("OptionsShowColours")->setChecked(Options.showColours);
-    Action("OptionsPaperColour")->setEnabled(Options.showColours);
-    Action("OptionsPrintColours")->setChecked(Options.printColours);
-    Action("OptionsPrintCollated")->setChecked(Options.printCollated);
-    Action("OptionsPrintBatched")->setChecked(Options.printBatched);
-    Action("OptionsPrintToFit")->setChecked(Options.printToFit);
+    UpdateMenuItems(); // check marks of the options
 }
 
 void TMainForm::SaveSettings() {
@@ -739,11 +471,8 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TMainForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
-        if (firstActivation_)
-            firstActivation_ = false;
+    if (event->type() == QEvent::WindowActivate)
         UpdateMenuItems();
-    }
     return QMainWindow::event(event);
 }
 

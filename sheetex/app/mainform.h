@@ -3,6 +3,7 @@
 // current tool, options, colour map), menus, tool bar, status bar and the settings store.
 
 #include "colours.h"
+#include "command.h"
 #include "commandline.h"
 #include "drawtools.h"
 #include "settings.h"
@@ -13,12 +14,9 @@
 #include <string>
 #include <vector>
 
-class QAction;
-class QActionGroup;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
 class QToolBar;
 class TChildForm;
 class TProgressDlg;
@@ -51,7 +49,13 @@ public:
     void SetSelectTool();
     void SetCurrentTool(TDrawTool* tool);
     void UpdateToolCursors();
+    // Asks every command for its state (enabled, visible, checked).
     void UpdateMenuItems();
+    TMenuState MenuState() const;
+    // A drawing window has closed: with no window left the status bar is cleared.
+    void WindowClosed(TChildForm* window);
+    // Show colours on or off: every drawing view is switched.
+    void SetShowColours(bool on);
 
     void LoadSettings();
     void SaveSettings();
@@ -81,7 +85,7 @@ public:
     void SetStatusText(int panel, const QString& text);
     TSplashForm* Splash() const { return splash_; }
     TProgressDlg* Progress() const { return progress_; }
-    QAction* Action(const QString& name) const;
+    const TCommandContainer& Commands() const { return commands_; }
     const TWindowSettings& WindowSettings() const { return windowSettings_; }
     // The system window colour (the paper colour's default, and the background without colours).
     static TColor SystemWindowColour();
@@ -91,6 +95,7 @@ public:
     // Help context: opens the help file with the desktop's handler.
     void ShowHelp(int context);
     const std::string& HelpFile() const { return helpFile_; }
+    void CloseSplash();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -103,18 +108,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void UpdateCaption(const std::string& suffix);
     void SubWindowActivated(QMdiSubWindow* window);
-    void FileOpen();
-    void ShowColoursToggled(bool on);
-    void PaperColour();
-    void ChooseFont();
     void ApplyPlacement(const TWindowPlacement& placement);
     TWindowPlacement CurrentPlacement() const;
-    void CloseSplash();
 
     std::vector<std::string> arguments_;
     std::unique_ptr<TSettingsStore> store_;
@@ -123,8 +122,7 @@ private:
     QLabel* panel0_;
     QLabel* panel1_;
     QToolBar* toolBar_ = nullptr;
-    QMenu* windowMenu_ = nullptr;
-    QActionGroup* toolGroup_ = nullptr;
+    TCommandContainer commands_;
     TSplashForm* splash_;
     TProgressDlg* progress_;
     std::unique_ptr<TQtMessages> messages_;
@@ -136,5 +134,4 @@ private:
     TChildForm* lastActive_ = nullptr;
     std::string helpFile_;
     bool firstShowDone_ = false;
-    bool firstActivation_ = true;
 };

@@ -1,9 +1,11 @@
-# The Qt program "sheetex": every source of this folder but main.cpp goes into a library that
-# the program and the tests link.
-file(GLOB SHEETEX_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+# The Qt program "sheetex": every source of this folder and of commands/ (the main window's menu
+# commands) but main.cpp goes into a library that the program and the tests link.
+file(GLOB SHEETEX_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/commands/*.cpp)
 list(REMOVE_ITEM SHEETEX_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 add_library(sheetex_app STATIC ${SHEETEX_APP_SOURCES})
-target_include_directories(sheetex_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(sheetex_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                           ${CMAKE_CURRENT_SOURCE_DIR}/commands)
 target_link_libraries(sheetex_app PUBLIC sheetex_drawing sheetex_qtcanvas sheetex_files Qt6::Core Qt6::Gui
                       Qt6::Widgets)
 set_target_properties(sheetex_app PROPERTIES AUTOMOC ON)

@@ -32,9 +32,8 @@ double Wrap360(double a) {
 } // namespace
 
 TArc::TArc(const TPoint2& centre, double radius, double startAngle, double endAngle,
-           TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
-           std::int32_t tag2, std::int32_t tag3)
-    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), Centre(centre), Radius(radius),
+           const TEntityAttribs& attribs)
+    : TDrawObj(attribs), Centre(centre), Radius(radius),
       StartAngle(startAngle < 0.0 ? startAngle + 360.0 : startAngle),
       EndAngle(endAngle < 0.0 ? endAngle + 360.0 : endAngle) {
     UpdateBox();
@@ -75,9 +74,7 @@ int TArc::SegmentCount() const {
 }
 
 TDrawObj* TArc::CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                                double yScale, double angle, TLayerDef* layer, TColor color,
-                                int style, double, std::int32_t tag1, std::int32_t tag2,
-                                std::int32_t tag3) const {
+                                double yScale, double angle, const TEntityAttribs& attribs) const {
     auto map = [&](const TPoint2& p) {
         return TransformPoint(base, destination, p, xScale, yScale, angle);
     };
@@ -102,8 +99,9 @@ TDrawObj* TArc::CopyTransformed(const TPoint2& base, const TPoint2& destination,
         if (!keep)
             std::swap(start, end);
     }
-    return new TArc(centre, Radius * std::fabs(xScale), start, end, layer, color, style,
-                    std::fabs(xScale) * Width, tag1, tag2, tag3);
+    // The copy's width follows the x scale.
+    return new TArc(centre, Radius * std::fabs(xScale), start, end,
+                    attribs.WithWidth(std::fabs(xScale) * Width));
 }
 
 void TArc::Draw(TViewPort& view) const {

@@ -2,15 +2,12 @@
 #include "drawing.h"
 
 TBlockInsert::TBlockInsert(const TBlockDef& block, const TPoint2& insertPoint, double xScale,
-                           double yScale, double rotation, TLayerDef* layer, TColor color,
-                           int style, double width, std::int32_t tag1, std::int32_t tag2,
-                           std::int32_t tag3)
-    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), BlockName(block.Name), Block(&block),
-      InsertPoint(insertPoint), XScale(xScale), YScale(yScale), Rotation(rotation) {
+                           double yScale, double rotation, const TEntityAttribs& attribs)
+    : TDrawObj(attribs), BlockName(block.Name), Block(&block), InsertPoint(insertPoint),
+      XScale(xScale), YScale(yScale), Rotation(rotation) {
     for (const TDrawObj* entity : block.Entities) {
-        TDrawObj* copy =
-            entity->CopyTransformed(block.BasePoint, insertPoint, xScale, yScale, rotation, layer,
-                                    color, style, width, tag1, tag2, tag3);
+        TDrawObj* copy = entity->CopyTransformed(block.BasePoint, insertPoint, xScale, yScale,
+                                                 rotation, attribs);
         if (copy)
             Children.Append(copy);
     }
@@ -28,12 +25,6 @@ void TBlockInsert::UpdateBox() {
         TakeIn(Box, child->Box);
         DrawsBeyondBox = DrawsBeyondBox || child->DrawsBeyondBox;
     }
-}
-
-TDrawObj* TBlockInsert::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
-                                        TLayerDef*, TColor, int, double, std::int32_t, std::int32_t,
-                                        std::int32_t) const {
-    return nullptr;
 }
 
 void TBlockInsert::Draw(TViewPort& view) const {

@@ -25,9 +25,8 @@ double DirectionOf(const TPoint2& a, const TPoint2& b) {
 
 } // namespace
 
-std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points, TLayerDef* layer,
-                                          TColor color, int style, double width, std::int32_t tag1,
-                                          std::int32_t tag2, std::int32_t tag3) {
+std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points,
+                                          const TEntityAttribs& attribs) {
     auto block = std::make_unique<TBlockDef>(std::string(), TPoint2{0.0, 0.0});
     const std::size_t n = points.size();
     if (n == 0)
@@ -48,17 +47,15 @@ std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points, TL
         double end = start + (180.0 - 2.0 * g * toDegrees);
         if (end > 360.0)
             end -= 360.0;
-        block->AddEntity(new TArc({centre.x - origin.x, centre.y - origin.y}, r, start, end, layer,
-                                  color, style, width, tag1, tag2, tag3));
+        block->AddEntity(
+            new TArc({centre.x - origin.x, centre.y - origin.y}, r, start, end, attribs));
     }
     return block;
 }
 
-TCloud::TCloud(std::vector<TPoint2> points, TLayerDef* layer, TColor color, int style, double width,
-               std::int32_t tag1, std::int32_t tag2, std::int32_t tag3)
-    : TBlockInsert(*MakeCloudBlock(points, layer, color, style, width, tag1, tag2, tag3),
-                   points.empty() ? TPoint2{} : points[0], 1.0, 1.0, 0.0, layer, color, style,
-                   width, tag1, tag2, tag3),
+TCloud::TCloud(std::vector<TPoint2> points, const TEntityAttribs& attribs)
+    : TBlockInsert(*MakeCloudBlock(points, attribs), points.empty() ? TPoint2{} : points[0], 1.0,
+                   1.0, 0.0, attribs),
       Points(std::move(points)) {
     // The temporary block is gone once the insert is built.
     Block = nullptr;

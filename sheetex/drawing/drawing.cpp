@@ -6,7 +6,7 @@
 
 TDrawing::TDrawing() {
     auto layer = std::make_unique<TLayerDef>("0", 4, 1, 0.001);
-    CurrentLayer = Layers.Add(std::move(layer));
+    Current.Layer = Layers.Add(std::move(layer));
 }
 
 TDrawing::~TDrawing() {
@@ -14,26 +14,26 @@ TDrawing::~TDrawing() {
 }
 
 void TDrawing::SetCurrentAttrs(TLayerDef* layer, TColor color, double width, int style) {
-    CurrentLayer = layer;
-    CurrentColor = color;
-    CurrentWidth = width;
-    CurrentStyle = style;
+    Current.Layer = layer;
+    Current.Color = color;
+    Current.Width = width;
+    Current.Style = style;
 }
 
 void TDrawing::SetCurrentTags(std::int32_t tag1, std::int32_t tag2, std::int32_t tag3) {
-    CurrentTag1 = tag1;
-    CurrentTag2 = tag2;
-    CurrentTag3 = tag3;
+    Current.Tag1 = tag1;
+    Current.Tag2 = tag2;
+    Current.Tag3 = tag3;
 }
 
 TLayerDef* TDrawing::AddLayer(const std::string& name, int colorIndex, double width, int style) {
     if (TLayerDef* existing = Layers.Find(name))
         return existing;
     TLayerDef* layer = Layers.Add(std::make_unique<TLayerDef>(name, colorIndex, style, width));
-    CurrentLayer = layer;
-    CurrentColor = ColorMap ? ColorMap->IndexToColor(colorIndex) : RGBColor(0, 255, 255);
-    CurrentWidth = width;
-    CurrentStyle = style;
+    Current.Layer = layer;
+    Current.Color = ColorMap ? ColorMap->IndexToColor(colorIndex) : RGBColor(0, 255, 255);
+    Current.Width = width;
+    Current.Style = style;
     Modified = true;
     return layer;
 }
@@ -47,30 +47,25 @@ TXRefDef* TDrawing::AddXRef(const std::string& name, const std::string& path, bo
 
 TText* TDrawing::AddText(const TPoint2& origin, const std::string& text, double height,
                          double angle) {
-    return Append(new TText(origin, text, height, angle, CurrentLayer, CurrentColor, CurrentStyle,
-                            CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    return Append(new TText(origin, text, height, angle, Current));
 }
 
 TLine* TDrawing::AddLine(const TPoint2& start, const TPoint2& end) {
-    return Append(new TLine(start, end, CurrentLayer, CurrentColor, CurrentStyle, CurrentWidth,
-                            CurrentTag1, CurrentTag2, CurrentTag3));
+    return Append(new TLine(start, end, Current));
 }
 
 TPolyLine* TDrawing::AddPolyLine(std::vector<TPoint2> points) {
-    return Append(new TPolyLine(std::move(points), CurrentLayer, CurrentColor, CurrentStyle,
-                                CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    return Append(new TPolyLine(std::move(points), Current));
 }
 
 TCloud* TDrawing::AddCloud(std::vector<TPoint2> points) {
-    return Append(new TCloud(std::move(points), CurrentLayer, CurrentColor, CurrentStyle,
-                             CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    return Append(new TCloud(std::move(points), Current));
 }
 
 TEllipse* TDrawing::AddEllipse(const TPoint2& corner1, const TPoint2& corner2) {
     const TPoint2 centre{(corner1.x + corner2.x) / 2.0, (corner1.y + corner2.y) / 2.0};
     return Append(new TEllipse(centre, std::fabs(corner2.x - centre.x),
-                               std::fabs(corner2.y - centre.y), 0.0, CurrentLayer, CurrentColor,
-                               CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+                               std::fabs(corner2.y - centre.y), 0.0, Current));
 }
 
 void TDrawing::AddEntity(TDrawObj* entity) {
@@ -88,7 +83,7 @@ void TDrawing::Clear() {
     CurrentBlock = nullptr;
     Layers.Clear();
     XRefs.Clear();
-    CurrentLayer = nullptr;
+    Current.Layer = nullptr;
     Modified = false;
     AnnotationsMerged = false;
 }
@@ -211,10 +206,7 @@ bool TDrawing::Snap(const TViewPort& view, const TDevPoint& point, TPoint2& foun
 }
 
 TBlockDef* TDrawing::FindBlock(const std::string& name) const {
-    for (TBlockDef* block : Blocks)
-        if (block->Name == name)
-            return block;
-    return nullptr;
+    return Blocks.Find(name);
 }
 
 int TDrawing::CountOnLayer(const TLayerDef* layer) const {

@@ -2,6 +2,7 @@
 // The in-memory drawing: layers, external-reference records, block definitions, entities, the
 // selection and the attributes that new entities take.
 
+#include "blocklist.h"
 #include "colours.h"
 #include "dllist.h"
 #include "entityalloc.h"
@@ -30,6 +31,29 @@ public:
     bool Locked = false;
     // In draw mode 4 the entities of this layer keep their own colour.
     bool ShowColor = false;
+};
+
+// The attributes every entity carries besides its geometry: layer, colour, line style, width and
+// the three opaque tags, in that order. Entities keep them as flat fields of their own; this is how
+// they are handed to an entity's constructor, and the drawing's current attributes are one.
+//     TEntityAttribs attribs = drawing.Current;   // what the next entity takes
+//     new TLine(a, b, {layer, RGBColor(255, 0, 0), 0, 0.5});
+struct TEntityAttribs {
+    TLayerDef* Layer = nullptr;
+    TColor Color = 0;
+    int Style = 0;
+    double Width = 0.0;
+    std::int32_t Tag1 = 0;
+    std::int32_t Tag2 = 0;
+    std::int32_t Tag3 = 0;
+
+    // The same attributes with another width.
+    TEntityAttribs WithWidth(double width) const {
+        TEntityAttribs attribs = *this;
+        attribs.Width = width;
+        return attribs;
+    }
+    bool operator==(const TEntityAttribs&) const = default;
 };
 
 class TXRefDef {
@@ -110,10 +134,9 @@ void TakeIn(TBox& box, const TBox& other);
 // Base of all entities.
 class TDrawObj {
 public:
-    TDrawObj(TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
-             std::int32_t tag2, std::int32_t tag3)
-        : Color(color), Style(style), Tag1(tag1), Tag2(tag2), Tag3(tag3), Layer(layer),
-          Width(width) {}
+    explicit TDrawObj(const TEntityAttribs& attribs)
+        : Color(attribs.Color), Style(attribs.Style), Tag1(attribs.Tag1), Tag2(attribs.Tag2),
+          Tag3(attribs.Tag3), Layer(attribs.Layer), Width(attribs.Width) {}
     virtual ~TDrawObj() = default;
     TDrawObj(const TDrawObj&) = delete;
     // Entities live in size-class slabs; delete through any base pointer hands the block back
@@ -122,18 +145,21 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept { EntityFree(block, size); }
     TDrawObj& operator=(const TDrawObj&) = delete;
 
-    // A copy mapped from base to destination, for a block insert; nullptr when the class gives
-    // no copy.
+    // A copy mapped from base to destination with the insert's attributes, for a block insert.
+    // Block definitions hold only lines, texts, arcs and fills: the other classes give no copy
+    // (nullptr).
     virtual TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination,
-                                      double xScale, double yScale, double angle, TLayerDef* layer,
-                                      TColor color, int style, double width, std::int32_t tag1,
-                                      std::int32_t tag2, std::int32_t tag3) const = 0;
+                                      double xScale, double yScale, double angle,
+                                      const TEntityAttribs& attribs) const;
     virtual void Draw(TViewPort& view) const = 0;
     virtual bool HitRect(const TViewPort& view, const TDevRect& rect) const;
     virtual bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const;
     virtual void Move(const TPoint2& delta);
     virtual void Transform(const TPoint2& base, const TPoint2& destination, double xScale,
                            double yScale, double angle);
+
+    // The entity's layer, colour, style, width and tags as one value.
+    TEntityAttribs Attribs() const { return {Layer, Color, Style, Width, Tag1, Tag2, Tag3}; }
 
     // True when the bounding box lies wholly outside the viewport's world window.
     // All four sides are compared without branching: a pass over many entities then runs with
@@ -169,15 +195,17 @@ protected:
     TDevRect DeviceBox(const TViewPort& view) const;
 };
 
+// The attributes are kept flat and ordered so that nothing is padded: a plain entity's common part
+// stays at 80 bytes on 64-bit targets.
+static_assert(sizeof(void*) != 8 || sizeof(TDrawObj) == 80);
+
 class TLine : public TDrawObj {
 public:
-    TLine(const TPoint2& start, const TPoint2& end, TLayerDef* layer, TColor color, int style,
-          double width, std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+    TLine(const TPoint2& start, const TPoint2& end, const TEntityAttribs& attribs);
 
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle, TLayerDef* layer, TColor color,
-                              int style, double width, std::int32_t tag1, std::int32_t tag2,
-                              std::int32_t tag3) const override;
+                              double yScale, double angle,
+                              const TEntityAttribs& attribs) const override;
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const override;
@@ -194,13 +222,8 @@ private:
 
 class TPolyLine : public TDrawObj {
 public:
-    TPolyLine(std::vector<TPoint2> points, TLayerDef* layer, TColor color, int style, double width,
-              std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+    TPolyLine(std::vector<TPoint2> points, const TEntityAttribs& attribs);
 
-    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle, TLayerDef* layer, TColor color,
-                              int style, double width, std::int32_t tag1, std::int32_t tag2,
-                              std::int32_t tag3) const override;
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -216,13 +239,11 @@ private:
 class TText : public TDrawObj {
 public:
     TText(const TPoint2& origin, const std::string& text, double height, double angle,
-          TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1 = 0,
-          std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+          const TEntityAttribs& attribs);
 
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle, TLayerDef* layer, TColor color,
-                              int style, double width, std::int32_t tag1, std::int32_t tag2,
-                              std::int32_t tag3) const override;
+                              double yScale, double angle,
+                              const TEntityAttribs& attribs) const override;
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -247,13 +268,11 @@ private:
 class TFill : public TDrawObj {
 public:
     TFill(const TPoint2& p1, const TPoint2& p2, const TPoint2& p3, const TPoint2& p4,
-          TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1 = 0,
-          std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+          const TEntityAttribs& attribs);
 
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle, TLayerDef* layer, TColor color,
-                              int style, double width, std::int32_t tag1, std::int32_t tag2,
-                              std::int32_t tag3) const override;
+                              double yScale, double angle,
+                              const TEntityAttribs& attribs) const override;
     void Draw(TViewPort& view) const override;
     void Move(const TPoint2& delta) override;
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
@@ -267,14 +286,12 @@ private:
 
 class TArc : public TDrawObj {
 public:
-    TArc(const TPoint2& centre, double radius, double startAngle, double endAngle, TLayerDef* layer,
-         TColor color, int style, double width, std::int32_t tag1 = 0, std::int32_t tag2 = 0,
-         std::int32_t tag3 = 0);
+    TArc(const TPoint2& centre, double radius, double startAngle, double endAngle,
+         const TEntityAttribs& attribs);
 
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle, TLayerDef* layer, TColor color,
-                              int style, double width, std::int32_t tag1, std::int32_t tag2,
-                              std::int32_t tag3) const override;
+                              double yScale, double angle,
+                              const TEntityAttribs& attribs) const override;
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -298,13 +315,8 @@ private:
 class TEllipse : public TDrawObj {
 public:
     TEllipse(const TPoint2& centre, double xRadius, double yRadius, double rotation,
-             TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1 = 0,
-             std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+             const TEntityAttribs& attribs);
 
-    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle, TLayerDef* layer, TColor color,
-                              int style, double width, std::int32_t tag1, std::int32_t tag2,
-                              std::int32_t tag3) const override;
     void Draw(TViewPort& view) const override;
     void Move(const TPoint2& delta) override;
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
@@ -324,14 +336,9 @@ class TBlockInsert : public TDrawObj {
 public:
     // Builds the children from the definition's entities (transformed copies).
     TBlockInsert(const TBlockDef& block, const TPoint2& insertPoint, double xScale, double yScale,
-                 double rotation, TLayerDef* layer, TColor color, int style, double width,
-                 std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+                 double rotation, const TEntityAttribs& attribs);
     ~TBlockInsert() override;
 
-    TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                              double yScale, double angle, TLayerDef* layer, TColor color,
-                              int style, double width, std::int32_t tag1, std::int32_t tag2,
-                              std::int32_t tag3) const override;
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -354,16 +361,14 @@ private:
 // A revision cloud: arcs bulging outward along a closed outline, kept as a block insert.
 class TCloud : public TBlockInsert {
 public:
-    TCloud(std::vector<TPoint2> points, TLayerDef* layer, TColor color, int style, double width,
-           std::int32_t tag1 = 0, std::int32_t tag2 = 0, std::int32_t tag3 = 0);
+    TCloud(std::vector<TPoint2> points, const TEntityAttribs& attribs);
 
     std::vector<TPoint2> Points;
 };
 
 // The unnamed block of cloud arcs (centres relative to the first corner) for a corner list.
-std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points, TLayerDef* layer,
-                                          TColor color, int style, double width, std::int32_t tag1,
-                                          std::int32_t tag2, std::int32_t tag3);
+std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points,
+                                          const TEntityAttribs& attribs);
 
 class TDrawing {
 public:
@@ -421,14 +426,9 @@ public:
     bool AnnotationsMerged = false;
     bool Modified = false;
     TDLList<TDrawObj> Entities;
-    TDLList<TBlockDef> Blocks;
-    TLayerDef* CurrentLayer = nullptr;
-    int CurrentStyle = 0;
-    double CurrentWidth = 0.001;
-    TColor CurrentColor = RGBColor(0, 255, 255);
-    std::int32_t CurrentTag1 = 0;
-    std::int32_t CurrentTag2 = 0;
-    std::int32_t CurrentTag3 = 0;
+    TBlockList Blocks;
+    // The attributes that the next created entity takes.
+    TEntityAttribs Current{nullptr, RGBColor(0, 255, 255), 0, 0.001};
     TBlockDef* CurrentBlock = nullptr;
     std::string LayerPrefix;
     TPoint2 ExtMin{0.0, 0.0};

@@ -42,6 +42,11 @@ void TakeIn(TBox& box, const TBox& other) {
 
 // ---- TDrawObj
 
+TDrawObj* TDrawObj::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
+                                    const TEntityAttribs&) const {
+    return nullptr;
+}
+
 bool TDrawObj::HitRect(const TViewPort&, const TDevRect&) const {
     return false;
 }
@@ -96,9 +101,8 @@ TDevRect TDrawObj::DeviceBox(const TViewPort& view) const {
 
 // ---- TLine
 
-TLine::TLine(const TPoint2& start, const TPoint2& end, TLayerDef* layer, TColor color, int style,
-             double width, std::int32_t tag1, std::int32_t tag2, std::int32_t tag3)
-    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), Start(start), End(end) {
+TLine::TLine(const TPoint2& start, const TPoint2& end, const TEntityAttribs& attribs)
+    : TDrawObj(attribs), Start(start), End(end) {
     UpdateBox();
 }
 
@@ -108,13 +112,11 @@ void TLine::UpdateBox() {
 }
 
 TDrawObj* TLine::CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                                 double yScale, double angle, TLayerDef* layer, TColor color,
-                                 int style, double, std::int32_t tag1, std::int32_t tag2,
-                                 std::int32_t tag3) const {
+                                 double yScale, double angle, const TEntityAttribs& attribs) const {
     // The copy keeps the line's own width.
     return new TLine(TransformPoint(base, destination, Start, xScale, yScale, angle),
-                     TransformPoint(base, destination, End, xScale, yScale, angle), layer, color,
-                     style, Width, tag1, tag2, tag3);
+                     TransformPoint(base, destination, End, xScale, yScale, angle),
+                     attribs.WithWidth(Width));
 }
 
 void TLine::Draw(TViewPort& view) const {
@@ -171,9 +173,8 @@ void TLine::Transform(const TPoint2& base, const TPoint2& destination, double xS
 
 // ---- TPolyLine
 
-TPolyLine::TPolyLine(std::vector<TPoint2> points, TLayerDef* layer, TColor color, int style,
-                     double width, std::int32_t tag1, std::int32_t tag2, std::int32_t tag3)
-    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), Points(std::move(points)) {
+TPolyLine::TPolyLine(std::vector<TPoint2> points, const TEntityAttribs& attribs)
+    : TDrawObj(attribs), Points(std::move(points)) {
     UpdateBox();
 }
 
@@ -181,12 +182,6 @@ void TPolyLine::UpdateBox() {
     Box = EmptyBox();
     for (const TPoint2& p : Points)
         TakeIn(Box, p);
-}
-
-TDrawObj* TPolyLine::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
-                                     TLayerDef*, TColor, int, double, std::int32_t, std::int32_t,
-                                     std::int32_t) const {
-    return nullptr;
 }
 
 void TPolyLine::Draw(TViewPort& view) const {
@@ -221,9 +216,8 @@ void TPolyLine::Transform(const TPoint2& base, const TPoint2& destination, doubl
 // ---- TFill
 
 TFill::TFill(const TPoint2& p1, const TPoint2& p2, const TPoint2& p3, const TPoint2& p4,
-             TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
-             std::int32_t tag2, std::int32_t tag3)
-    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), P1(p1), P2(p2), P3(p3), P4(p4) {
+             const TEntityAttribs& attribs)
+    : TDrawObj(attribs), P1(p1), P2(p2), P3(p3), P4(p4) {
     UpdateBox();
 }
 
@@ -236,14 +230,11 @@ void TFill::UpdateBox() {
 }
 
 TDrawObj* TFill::CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                                 double yScale, double angle, TLayerDef* layer, TColor color,
-                                 int style, double width, std::int32_t tag1, std::int32_t tag2,
-                                 std::int32_t tag3) const {
+                                 double yScale, double angle, const TEntityAttribs& attribs) const {
     auto map = [&](const TPoint2& p) {
         return TransformPoint(base, destination, p, xScale, yScale, angle);
     };
-    return new TFill(map(P1), map(P2), map(P3), map(P4), layer, color, style, width, tag1, tag2,
-                     tag3);
+    return new TFill(map(P1), map(P2), map(P3), map(P4), attribs);
 }
 
 void TFill::Draw(TViewPort& view) const {
@@ -285,10 +276,8 @@ void TFill::Transform(const TPoint2& base, const TPoint2& destination, double xS
 // ---- TEllipse
 
 TEllipse::TEllipse(const TPoint2& centre, double xRadius, double yRadius, double rotation,
-                   TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
-                   std::int32_t tag2, std::int32_t tag3)
-    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), Centre(centre), XRadius(xRadius),
-      YRadius(yRadius), Rotation(rotation) {
+                   const TEntityAttribs& attribs)
+    : TDrawObj(attribs), Centre(centre), XRadius(xRadius), YRadius(yRadius), Rotation(rotation) {
     UpdateBox();
 }
 
@@ -296,12 +285,6 @@ void TEllipse::UpdateBox() {
     const double rx = std::fabs(XRadius);
     const double ry = std::fabs(YRadius);
     Box = {Centre.x - rx, Centre.y - ry, Centre.x + rx, Centre.y + ry};
-}
-
-TDrawObj* TEllipse::CopyTransformed(const TPoint2&, const TPoint2&, double, double, double,
-                                    TLayerDef*, TColor, int, double, std::int32_t, std::int32_t,
-                                    std::int32_t) const {
-    return nullptr;
 }
 
 void TEllipse::Draw(TViewPort& view) const {

@@ -28,10 +28,8 @@ double Radians(double degrees) {
 } // namespace
 
 TText::TText(const TPoint2& origin, const std::string& text, double height, double angle,
-             TLayerDef* layer, TColor color, int style, double width, std::int32_t tag1,
-             std::int32_t tag2, std::int32_t tag3)
-    : TDrawObj(layer, color, style, width, tag1, tag2, tag3), Origin(origin), Height(height),
-      Angle(angle), Text(text) {
+             const TEntityAttribs& attribs)
+    : TDrawObj(attribs), Origin(origin), Height(height), Angle(angle), Text(text) {
     UpdateBox();
 }
 
@@ -67,11 +65,9 @@ void TText::UpdateBox() {
 }
 
 TDrawObj* TText::CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
-                                 double yScale, double angle, TLayerDef* layer, TColor color,
-                                 int style, double width, std::int32_t tag1, std::int32_t tag2,
-                                 std::int32_t tag3) const {
+                                 double yScale, double angle, const TEntityAttribs& attribs) const {
     return new TText(TransformPoint(base, destination, Origin, xScale, yScale, angle), Text,
-                     Height * yScale, Angle + angle, layer, color, style, width, tag1, tag2, tag3);
+                     Height * yScale, Angle + angle, attribs);
 }
 
 void TText::Draw(TViewPort& view) const {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr size_t BufferSize = 1 << 20;
 constexpr size_t MaxCollectedText = 255;
 
 char Upper(char c) {
@@ -35,7 +34,8 @@ std::string Limited(std::string_view value) {
 
 } // namespace
 
-TDxfLineSource::TDxfLineSource(std::FILE* file) : file_(file), buffer_(BufferSize) {
+TDxfLineSource::TDxfLineSource(std::FILE* file, size_t bufferSize)
+    : file_(file), buffer_(bufferSize ? bufferSize : 1) {
     begin_ = end_ = buffer_.data();
 }
 
@@ -46,11 +46,13 @@ bool TDxfLineSource::Refill() {
     if (eof_ || !file_)
         return false;
     size_t left = static_cast<size_t>(end_ - begin_);
+    // The unread part moves to the front first: growing the buffer moves it elsewhere and leaves
+    // begin_ pointing into freed memory.
+    if (left && begin_ != buffer_.data())
+        std::memmove(buffer_.data(), begin_, left);
     // A line longer than the buffer grows the buffer.
     if (left == buffer_.size())
         buffer_.resize(buffer_.size() * 2);
-    if (left && begin_ != buffer_.data())
-        std::memmove(buffer_.data(), begin_, left);
     char* data = buffer_.data();
     size_t got = std::fread(data + left, 1, buffer_.size() - left, file_);
     if (got == 0)
@@ -136,13 +138,12 @@ int DxfLineStyle(std::string_view value) {
 void TDxfCollector::Reset() {
     text.clear();
     name.clear();
-    otherText.clear();
     layer.clear();
     for (auto& p : points)
         p = TDxfPoint3{};
-    elevation = thickness = height = angle1 = angle2 = 0;
-    xScale = yScale = zScale = 1;
-    i62 = i66 = i70 = i71 = i72 = i73 = i74 = 0;
+    elevation = height = angle1 = angle2 = 0;
+    xScale = yScale = 1;
+    i70 = i71 = 0;
     extrusion = TDxfPoint3{0, 0, 1};
 }
 
@@ -163,9 +164,6 @@ void TDxfCollector::CollectThrowing(int code, std::string_view value) {
         break;
     case 2:
         name = Limited(value);
-        break;
-    case 3:
-        otherText = Limited(value);
         break;
     case 8:
         layer = Limited(value);
@@ -192,9 +190,6 @@ void TDxfCollector::CollectThrowing(int code, std::string_view value) {
     case 38:
         elevation = ConvertDouble(value);
         break;
-    case 39:
-        thickness = ConvertDouble(value);
-        break;
     case 40:
         height = ConvertDouble(value);
         break;
@@ -204,35 +199,17 @@ void TDxfCollector::CollectThrowing(int code, std::string_view value) {
     case 42:
         yScale = ConvertDouble(value);
         break;
-    case 43:
-        zScale = ConvertDouble(value);
-        break;
     case 50:
         angle1 = ConvertDouble(value);
         break;
     case 51:
         angle2 = ConvertDouble(value);
         break;
-    case 62:
-        i62 = ConvertInt(value);
-        break;
-    case 66:
-        i66 = ConvertInt(value);
-        break;
     case 70:
         i70 = ConvertInt(value);
         break;
     case 71:
         i71 = ConvertInt(value);
-        break;
-    case 72:
-        i72 = ConvertInt(value);
-        break;
-    case 73:
-        i73 = ConvertInt(value);
-        break;
-    case 74:
-        i74 = ConvertInt(value);
         break;
     case 210:
         extrusion.x = ConvertDouble(value);

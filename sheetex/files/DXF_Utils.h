@@ -19,7 +19,16 @@ public:
 // a CR before the LF is dropped.
 class TDxfLineSource {
 public:
-    explicit TDxfLineSource(std::FILE* file);
+    // Bytes read from a file at a time; a line longer than the buffer grows it. Fuzz builds
+    // define SHEETEX_READ_BUFFER_SIZE as a few bytes, so that lines cross the buffer's end.
+    static constexpr size_t DefaultBufferSize =
+#ifdef SHEETEX_READ_BUFFER_SIZE
+        SHEETEX_READ_BUFFER_SIZE;
+#else
+        size_t{1} << 20;
+#endif
+
+    explicit TDxfLineSource(std::FILE* file, size_t bufferSize = DefaultBufferSize);
     explicit TDxfLineSource(std::string_view data);
 
     // The next line; false at the end. The view stays valid until the next call.
@@ -37,7 +46,9 @@ public:
         return true;
     }
     // Bytes consumed so far.
-    long long Position() const { return consumed_; }
+    long long Position() const {
+        return consumed_;
+    }
 
 private:
     bool ReadLineSlow(std::string_view& line);
@@ -146,13 +157,17 @@ public:
     // Off for entities that never convert points (lines): z values are then not read.
     bool wantZ = true;
 
-    std::string text;      // 1
-    std::string name;      // 2
-    std::string otherText; // 3
-    std::string layer;     // 8
-    TDxfPoint3 points[4];  // 10..13 / 20..23 / 30..33
-    double elevation, thickness, height, xScale, yScale, zScale, angle1, angle2; // 38..51
-    int i62, i66, i70, i71, i72, i73, i74;
+    std::string text;     // 1
+    std::string name;     // 2
+    std::string layer;    // 8
+    TDxfPoint3 points[4]; // 10..13 / 20..23 / 30..33
+    double elevation;     // 38
+    double height;        // 40
+    double xScale;        // 41
+    double yScale;        // 42
+    double angle1;        // 50
+    double angle2;        // 51
+    int i70, i71;         // 70, 71
     TDxfPoint3 extrusion; // 210/220/230
 
 private:

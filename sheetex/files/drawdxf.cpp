@@ -214,11 +214,7 @@ bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::st
     pairs_ = &pairs;
     recentLayers_.fill(nullptr);
     Name = name;
-    CurrentLayer = nullptr;
-    CurrentColor = RGBColor(0, 255, 255);
-    CurrentWidth = 0.001;
-    CurrentStyle = 0;
-    CurrentTag1 = CurrentTag2 = CurrentTag3 = 0;
+    Current = {nullptr, RGBColor(0, 255, 255), 0, 0.001};
     CurrentBlock = nullptr;
     StartProgress(size);
 
@@ -345,7 +341,7 @@ void TDXFDrawing::ReadLayerTable() {
         }
         if (hasName) {
             TLayerDef* layer = AddLayer(name, colour, 0.001, style);
-            CurrentLayer = layer;
+            Current.Layer = layer;
         }
     }
 }
@@ -396,8 +392,8 @@ void TDXFDrawing::ReadBlock() {
 // ---------------------------------------------------------------- entities
 
 void TDXFDrawing::ReadEntities() {
-    if (!CurrentLayer)
-        CurrentLayer = AddLayer(LayerPrefix + "0", 4, 0.001, 1);
+    if (!Current.Layer)
+        Current.Layer = AddLayer(LayerPrefix + "0", 4, 0.001, 1);
     // From the section's name (or a block's header) to its first record.
     while (Code() > 0)
         NextPair();
@@ -459,20 +455,20 @@ void TDXFDrawing::HandleAttribute(int code) {
             recentLayers_[nextRecent_] = layer;
             nextRecent_ = (nextRecent_ + 1) % recentLayers_.size();
         }
-        CurrentLayer = layer;
+        Current.Layer = layer;
         if (ColorMap)
-            CurrentColor = ColorMap->IndexToColor(layer->ColorIndex);
-        CurrentStyle = layer->Style;
-        CurrentWidth = layer->Width;
+            Current.Color = ColorMap->IndexToColor(layer->ColorIndex);
+        Current.Style = layer->Style;
+        Current.Width = layer->Width;
         break;
     }
     case 6:
-        CurrentStyle = DxfLineStyle(pairs_->Value());
+        Current.Style = DxfLineStyle(pairs_->Value());
         break;
     case 62:
         if (ColorMap) {
             int value = pairs_->IntValue();
-            CurrentColor = ColorMap->IndexToColor(value < 0 ? 4 : (value & 0xFF));
+            Current.Color = ColorMap->IndexToColor(value < 0 ? 4 : (value & 0xFF));
         }
         break;
     default:
@@ -497,8 +493,7 @@ void TDXFDrawing::Emit(TDrawObj* entity) {
 }
 
 void TDXFDrawing::AddSegment(const TPoint2& a, const TPoint2& b, double width) {
-    Emit(new TLine(a, b, CurrentLayer, CurrentColor, CurrentStyle, width, CurrentTag1, CurrentTag2,
-                   CurrentTag3));
+    Emit(new TLine(a, b, Current.WithWidth(width)));
 }
 
 void TDXFDrawing::ReadLine() {
@@ -506,7 +501,7 @@ void TDXFDrawing::ReadLine() {
     if (!Has(present_, Has10 | Has20 | Has11 | Has21))
         return;
     // Lines are in world coordinates; z is ignored.
-    AddSegment(XY(collector_.points[0]), XY(collector_.points[1]), CurrentWidth);
+    AddSegment(XY(collector_.points[0]), XY(collector_.points[1]), Current.Width);
 }
 
 void TDXFDrawing::ReadPoint() {
@@ -514,7 +509,7 @@ void TDXFDrawing::ReadPoint() {
     if (!Has(present_, Has10 | Has20))
         return;
     TPoint2 p = XY(collector_.points[0]);
-    AddSegment(p, p, CurrentWidth);
+    AddSegment(p, p, Current.Width);
 }
 
 void TDXFDrawing::ReadText() {
@@ -523,9 +518,7 @@ void TDXFDrawing::ReadText() {
         return;
     TPoint2 origin = XY(collector_.PointToWorld(collector_.points[0]));
     double angle = Has(present_, Has50) ? collector_.angle1 : 0.0;
-    Emit(new TText(origin, Trim(collector_.text), collector_.height, angle, CurrentLayer,
-                   CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                   CurrentTag3));
+    Emit(new TText(origin, Trim(collector_.text), collector_.height, angle, Current));
 }
 
 void TDXFDrawing::ReadMText() {
@@ -563,8 +556,7 @@ void TDXFDrawing::ReadMText() {
     double a = angle * Pi / 180.0;
     origin.x += dx * std::cos(a) - dy * std::sin(a);
     origin.y += dx * std::sin(a) + dy * std::cos(a);
-    Emit(new TText(origin, text, height, angle, CurrentLayer, CurrentColor, CurrentStyle,
-                   CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TText(origin, text, height, angle, Current));
 }
 
 void TDXFDrawing::ReadArc(bool circle) {
@@ -579,8 +571,7 @@ void TDXFDrawing::ReadArc(bool circle) {
         if (Has(present_, Has51))
             end = collector_.angle2;
     }
-    Emit(new TArc(centre, collector_.height, start, end, CurrentLayer, CurrentColor, CurrentStyle,
-                  CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TArc(centre, collector_.height, start, end, Current));
 }
 
 void TDXFDrawing::ReadSolid() {
@@ -589,8 +580,7 @@ void TDXFDrawing::ReadSolid() {
         return;
     collector_.ToWorld();
     const auto& p = collector_.points;
-    Emit(new TFill(XY(p[0]), XY(p[1]), XY(p[2]), XY(p[3]), CurrentLayer, CurrentColor, CurrentStyle,
-                   CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TFill(XY(p[0]), XY(p[1]), XY(p[2]), XY(p[3]), Current));
 }
 
 void TDXFDrawing::Read3DFace() {
@@ -599,7 +589,7 @@ void TDXFDrawing::Read3DFace() {
         return;
     collector_.ToWorld();
     for (int i = 0; i < 4; ++i)
-        AddSegment(XY(collector_.points[i]), XY(collector_.points[(i + 1) % 4]), CurrentWidth);
+        AddSegment(XY(collector_.points[i]), XY(collector_.points[(i + 1) % 4]), Current.Width);
 }
 
 void TDXFDrawing::ReadInsert() {
@@ -622,9 +612,7 @@ void TDXFDrawing::ReadInsert() {
     double xScale = Has(present_, Has41) ? collector_.xScale : 1.0;
     double yScale = Has(present_, Has42) ? collector_.yScale : 1.0;
     double rotation = Has(present_, Has50) ? collector_.angle1 : 0.0;
-    Entities.Append(new TBlockInsert(*block, point, xScale, yScale, rotation, CurrentLayer,
-                                     CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1,
-                                     CurrentTag2, CurrentTag3));
+    Entities.Append(new TBlockInsert(*block, point, xScale, yScale, rotation, Current));
     Modified = true;
 }
 
@@ -790,8 +778,7 @@ void TDXFDrawing::EmitPolylineSegments(bool closed) {
         TPoint2 centre{mid.x + d * std::cos(dir), mid.y + d * std::sin(dir)};
         double start = b >= 0 ? AngleDegrees(centre, p) : AngleDegrees(centre, q);
         double end = b >= 0 ? AngleDegrees(centre, q) : AngleDegrees(centre, p);
-        Emit(new TArc(centre, r, start, end, CurrentLayer, CurrentColor, CurrentStyle, w,
-                      CurrentTag1, CurrentTag2, CurrentTag3));
+        Emit(new TArc(centre, r, start, end, Current.WithWidth(w)));
     }
     vertices_.clear();
     bulges_.clear();
@@ -838,9 +825,8 @@ void TDXFDrawing::ReadEllipse() {
     if (CurrentBlock) {
         // Block definitions hold only lines, texts, arcs and fills: the outline as lines.
         for (size_t i = 0; i + 1 < points.size(); ++i)
-            AddSegment(points[i], points[i + 1], CurrentWidth);
+            AddSegment(points[i], points[i + 1], Current.Width);
         return;
     }
-    Emit(new TPolyLine(std::move(points), CurrentLayer, CurrentColor, CurrentStyle, CurrentWidth,
-                       CurrentTag1, CurrentTag2, CurrentTag3));
+    Emit(new TPolyLine(std::move(points), Current));
 }

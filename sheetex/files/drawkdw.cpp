@@ -98,16 +98,17 @@ bool TKDWDrawing::LoadDrawing(const std::string& path) {
 bool TKDWDrawing::ReadKdwFile(const std::string& path) {
     Reading = true;
     BaseDrawingPath.clear();
-    SetCurrentAttrs(CurrentLayer, RGBColor(255, 255, 255), 0.0, 0);
+    SetCurrentAttrs(Current.Layer, RGBColor(255, 255, 255), 0.0, 0);
 
     bool result = false;
+    bool failed = false;
     std::string full = FullPath(path);
     try {
         auto found = FindFile(full);
         if (!found) {
             Messages().Message(
                 "Cannot Find KDW File " + Quoted(path) + " - full path = " + Quoted(full), "");
-            throw std::runtime_error("missing file");
+            throw EKdwReadError("missing file");
         }
         full = *found;
 
@@ -115,7 +116,7 @@ bool TKDWDrawing::ReadKdwFile(const std::string& path) {
         {
             TKdwLineReader file;
             if (!file.OpenFile(full))
-                throw std::runtime_error("cannot open");
+                throw EKdwReadError("cannot open");
             Name = DrawingNameOf(full);
             progress_.Start(file.Size(), "Reading " + Quoted(ExtractFileName(full)));
             file.SetProgress(&progress_);
@@ -158,9 +159,14 @@ bool TKDWDrawing::ReadKdwFile(const std::string& path) {
         }
         if (baseName != "null" && BaseDrawingPath.empty())
             Incomplete = true;
-    } catch (const std::exception&) {
-        Messages().Message("Cannot load file " + Quoted(path), "");
+    } catch (const EKdwReadError&) {
+        failed = true;
+    } catch (const EConvertError&) {
+        failed = true; // a LOGO line whose position is not a number
     }
+    // Running out of memory and faults of the program itself are not a bad file: they go on up.
+    if (failed)
+        Messages().Message("Cannot load file " + Quoted(path), "");
     ReadOffset = {0.0, 0.0};
     Modified = false;
     return result;
@@ -215,7 +221,7 @@ TKDWDrawing::THeader TKDWDrawing::ReadHeader(TKdwLineReader& file) {
             }
         }
         header.valid = true;
-    } catch (const std::exception&) {
+    } catch (const EConvertError&) {
         header.valid = false;
     }
     return header;
@@ -235,10 +241,13 @@ bool TKDWDrawing::ReadEntitySection(TKdwLineReader& file, int code, bool pasteMo
             ReadRecord(file, code);
             code = NeedCode(file);
         }
-    } catch (const std::exception&) {
-        Messages().Message("Error Reading KDW Entity Section", "");
+    } catch (const EKdwSection&) {
+        result = false;
+    } catch (const EConvertError&) {
         result = false;
     }
+    if (!result)
+        Messages().Message("Error Reading KDW Entity Section", "");
     CurrentBlock = nullptr;
     if (pasteMode) {
         added.Next(); // steps from the old last entity onto the first new one
@@ -252,45 +261,58 @@ void TKDWDrawing::ReadRecord(TKdwLineReader& file, int code) {
     switch (code) {
     case 0:
         ReadLayerList(file);
-        break;
+        return;
     case 1:
         ReadLayerTable(file);
-        break;
-    case 3:
-        ReadAttributes(NeedLine(file));
-        ReadText(file, NeedLine(file), false);
-        break;
-    case 4:
-        ReadAttributes(NeedLine(file));
-        ReadLine(NeedLine(file));
-        break;
-    case 5:
-        ReadAttributes(NeedLine(file));
-        ReadArc(NeedLine(file));
-        break;
-    case 6:
-        ReadAttributes(NeedLine(file));
-        ReadFill(NeedLine(file));
-        break;
-    case 7:
-        ReadAttributes(NeedLine(file));
-        ReadInsert(NeedLine(file));
-        break;
-    case 12:
-    case 13:
-        ReadAttributes(NeedLine(file));
-        NeedLine(file);
-        break;
+        return;
     case 77:
         ReadBlockDefinition(file);
-        break;
+        return;
     default:
-        if (code >= 120 && code <= 126) {
-            HeaderRecords[static_cast<size_t>(code - 120)] = std::string(NeedLine(file));
-        } else {
-            NeedLine(file);
-        }
         break;
+    }
+    if (ReadEntityRecord(file, code, false))
+        return;
+    if (code >= 120 && code <= 126)
+        HeaderRecords[static_cast<size_t>(code - 120)] = std::string(NeedLine(file));
+    else
+        NeedLine(file);
+}
+
+bool TKDWDrawing::ReadEntityRecord(TKdwLineReader& file, int code, bool inBlock) {
+    // Codes 3 to 7: an attribute line that becomes the current attributes, then the entity's line.
+    auto entityLine = [&] {
+        ReadAttributes(NeedLine(file));
+        return NeedLine(file);
+    };
+    switch (code) {
+    case 3:
+        ReadText(file, entityLine(), inBlock);
+        return true;
+    case 4:
+        ReadLine(entityLine());
+        return true;
+    case 5:
+        ReadArc(entityLine());
+        return true;
+    case 6:
+        ReadFill(entityLine());
+        return true;
+    case 7:
+        ReadInsert(entityLine());
+        return true;
+    case 12:
+    case 13: {
+        // They create nothing; in the entity section their attribute line still sets the current
+        // attributes, inside a block definition it is skipped unread.
+        std::string_view attributes = NeedLine(file);
+        if (!inBlock)
+            ReadAttributes(attributes);
+        NeedLine(file);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -364,6 +386,13 @@ void TKDWDrawing::ReadAttributes(std::string_view line) {
     SetCurrentTags(values[4], values[5], values[6]);
 }
 
+TEntityAttribs TKDWDrawing::EntityAttribs() {
+    TLayerDef* layer = Current.Layer ? Current.Layer : FirstOrDefaultLayer();
+    TEntityAttribs attribs = Current;
+    attribs.Layer = layer;
+    return attribs;
+}
+
 void TKDWDrawing::AddToTarget(TDrawObj* entity) {
     AddEntity(entity);
 }
@@ -372,31 +401,25 @@ void TKDWDrawing::ReadLine(std::string_view line) {
     double v[4];
     if (ParseNumbers(line, v, 4) != 4 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     AddToTarget(new TLine({v[0] + ReadOffset.x, v[1] + ReadOffset.y},
-                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, layer, CurrentColor,
-                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadArc(std::string_view line) {
     double v[5];
     if (ParseNumbers(line, v, 5) != 5 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
-    AddToTarget(new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], layer,
-                         CurrentColor, CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                         CurrentTag3));
+    AddToTarget(
+        new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], EntityAttribs()));
 }
 
 void TKDWDrawing::ReadFill(std::string_view line) {
     double v[8];
     if (ParseNumbers(line, v, 8) != 8 || !Reading)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     const TPoint2& o = ReadOffset;
     AddToTarget(new TFill({v[0] + o.x, v[1] + o.y}, {v[2] + o.x, v[3] + o.y},
-                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, layer, CurrentColor,
-                          CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inBlock) {
@@ -420,9 +443,7 @@ void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inB
         return;
     if (!inBlock && std::fabs(x - RevisionPos.x) < 2.0 && std::fabs(y - RevisionPos.y) < 2.0)
         RevisionText = text;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
-    AddToTarget(new TText({x, y}, text, height, angle, layer, CurrentColor, CurrentStyle,
-                          CurrentWidth, CurrentTag1, CurrentTag2, CurrentTag3));
+    AddToTarget(new TText({x, y}, text, height, angle, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadInsert(std::string_view line) {
@@ -440,11 +461,8 @@ void TKDWDrawing::ReadInsert(std::string_view line) {
     const TBlockDef* block = FindBlock(name);
     if (!block)
         return;
-    TLayerDef* layer = CurrentLayer ? CurrentLayer : FirstOrDefaultLayer();
     // An insert always lands in the drawing, also when it is met inside a block definition.
-    Entities.Append(new TBlockInsert(*block, {x, y}, xScale, yScale, rotation, layer, CurrentColor,
-                                     CurrentStyle, CurrentWidth, CurrentTag1, CurrentTag2,
-                                     CurrentTag3));
+    Entities.Append(new TBlockInsert(*block, {x, y}, xScale, yScale, rotation, EntityAttribs()));
     Modified = true;
 }
 
@@ -474,37 +492,10 @@ void TKDWDrawing::ReadBlockDefinition(TKdwLineReader& file) {
 
     CurrentBlock = block;
     for (int i = 0; i < count; ++i) {
+        // Layer lists, header records and nested definitions are not read here: one line each.
         int code = NeedCode(file);
-        switch (code) {
-        case 3:
-            ReadAttributes(NeedLine(file));
-            ReadText(file, NeedLine(file), true);
-            break;
-        case 4:
-            ReadAttributes(NeedLine(file));
-            ReadLine(NeedLine(file));
-            break;
-        case 5:
-            ReadAttributes(NeedLine(file));
-            ReadArc(NeedLine(file));
-            break;
-        case 6:
-            ReadAttributes(NeedLine(file));
-            ReadFill(NeedLine(file));
-            break;
-        case 7:
-            ReadAttributes(NeedLine(file));
-            ReadInsert(NeedLine(file));
-            break;
-        case 12:
-        case 13:
+        if (!ReadEntityRecord(file, code, true))
             NeedLine(file);
-            NeedLine(file);
-            break;
-        default:
-            NeedLine(file);
-            break;
-        }
     }
 }
 
@@ -528,7 +519,7 @@ std::optional<std::string> TKDWDrawing::FindDrawingFile(const std::string& drawi
 
 namespace {
 
-// The lines of a control file that start with the keyword, each without the keyword.
+// Hands every line of the control file to f; false when the file cannot be opened or read.
 template <typename F> bool ForEachControlLine(const std::string& ctlPath, F&& f) {
     TKdwLineReader file;
     if (!file.OpenFile(ctlPath))
@@ -588,7 +579,7 @@ void TKDWDrawing::ReadRevisionPos(const std::string& drawingPath, const std::str
                 position = {v[0], v[1]};
         });
         RevisionPos = ok ? position : TPoint2{-1.0, -1.0};
-    } catch (const std::exception&) {
+    } catch (const EConvertError&) {
         RevisionPos = {-1.0, -1.0};
     }
 }

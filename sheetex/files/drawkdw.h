@@ -8,12 +8,20 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "kdwlines.h"
+
+// A KDW file or reference list that cannot be found, opened or read to its end. The reader
+// raises and catches it itself: what the user sees is "Cannot load file" with the path.
+class EKdwReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TKDWDrawing : public TDXFDrawing {
 public:
@@ -97,6 +105,9 @@ private:
     THeader ReadHeader(TKdwLineReader& file);
     bool ReadEntitySection(TKdwLineReader& file, int code, bool pasteMode);
     void ReadRecord(TKdwLineReader& file, int code);
+    // An entity record (codes 3 to 7, 12 and 13) of the entity section or of a block definition;
+    // false, with nothing read, for any other code.
+    bool ReadEntityRecord(TKdwLineReader& file, int code, bool inBlock);
     void ReadBlockDefinition(TKdwLineReader& file);
     void ReadLayerList(TKdwLineReader& file);
     void ReadLayerTable(TKdwLineReader& file);
@@ -107,6 +118,8 @@ private:
     void ReadFill(std::string_view line);
     void ReadInsert(std::string_view line);
     TLayerDef* FirstOrDefaultLayer();
+    // The current attributes, on the first layer (made if there is none) when no layer is current.
+    TEntityAttribs EntityAttribs();
     void AddToTarget(TDrawObj* entity);
 
     void ReadLogo(const std::string& basePath);

@@ -148,7 +148,7 @@ bool TKDWDrawing::ReadXRefs(const std::string& drawingPath, bool isBase) {
     try {
         TKdwLineReader file;
         if (!file.OpenFile(xrf))
-            throw std::runtime_error("cannot open");
+            throw EKdwReadError("cannot open");
         std::string_view line;
         std::string text;
         while (file.ReadLine(line)) {
@@ -181,11 +181,16 @@ bool TKDWDrawing::ReadXRefs(const std::string& drawingPath, bool isBase) {
             LayerPrefix.clear();
         }
         if (file.Failed())
-            throw std::runtime_error("read error");
-    } catch (const std::exception&) {
-        Messages().Message("Cannot load file " + Quoted(xrf), "");
+            throw EKdwReadError("read error");
+    } catch (const EKdwReadError&) {
         result = false;
+    } catch (const EConvertError&) {
+        result = false; // a number field of a list line that is not a number
+    } catch (const EFOpenError&) {
+        result = false; // a DXF reference that cannot be opened
     }
+    if (!result)
+        Messages().Message("Cannot load file " + Quoted(xrf), "");
     LayerPrefix.clear();
     Name = savedName;
     BaseDrawingPath = savedBase;
@@ -244,8 +249,7 @@ void TKDWDrawing::AddIncompleteMark() {
     TLayerDef* layer = Layers.Count() > 0 ? Layers[0] : AddLayer(LayerPrefix + "0", 4, 0.001, 1);
     TBlockDef* block = CurrentBlock;
     CurrentBlock = nullptr;
-    SetCurrentAttrs(layer, RGBColor(255, 0, 0), 0.001, 1);
-    SetCurrentTags(0, 0, 0);
+    Current = {layer, RGBColor(255, 0, 0), 1, 0.001};
     AddText({ExtMin.x + ReadOffset.x, ExtMin.y + ReadOffset.y}, mark, height, angle);
     CurrentBlock = block;
 }
@@ -302,7 +306,7 @@ int TKDWDrawing::ReadXRefList(const std::string& path, std::vector<std::string>&
     try {
         TKdwLineReader file;
         if (!file.OpenFile(xrf))
-            throw std::runtime_error("cannot open");
+            throw EKdwReadError("cannot open");
         std::string_view line;
         while (file.ReadLine(line)) {
             std::vector<std::string> fields = SplitFields(line);
@@ -310,8 +314,8 @@ int TKDWDrawing::ReadXRefList(const std::string& path, std::vector<std::string>&
                 list.push_back(AbsoluteXRefPath(xrf, Unquote(fields[8])));
         }
         if (file.Failed())
-            throw std::runtime_error("read error");
-    } catch (const std::exception&) {
+            throw EKdwReadError("read error");
+    } catch (const EKdwReadError&) {
         Messages().Message("Cannot load file " + Quoted(xrf), "");
     }
     return static_cast<int>(list.size());

@@ -44,7 +44,7 @@ bool TKdwLineReader::OpenFile(const std::string& path) {
         size_ = size < 0 ? 0 : size;
     }
     if (buffer_.empty())
-        buffer_.resize(1 << 16);
+        buffer_.resize(bufferSize_);
     return Rewind();
 }
 

@@ -3,6 +3,7 @@
 // line by line, accepts CR LF and lone LF endings, and moves the shared progress bar after
 // every step-th line.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -28,7 +29,17 @@ struct TKdwProgress {
 
 class TKdwLineReader {
 public:
-    TKdwLineReader() = default;
+    // Bytes read from a file at a time; a longer line is put together across reads. Fuzz builds
+    // define SHEETEX_READ_BUFFER_SIZE as a few bytes, so that lines cross the buffer's end.
+    static constexpr size_t DefaultBufferSize =
+#ifdef SHEETEX_READ_BUFFER_SIZE
+        SHEETEX_READ_BUFFER_SIZE;
+#else
+        size_t{1} << 16;
+#endif
+
+    explicit TKdwLineReader(size_t bufferSize = DefaultBufferSize)
+        : bufferSize_(bufferSize ? bufferSize : 1) {}
     ~TKdwLineReader();
     TKdwLineReader(const TKdwLineReader&) = delete;
     TKdwLineReader& operator=(const TKdwLineReader&) = delete;
@@ -38,7 +49,9 @@ public:
     // Reads a text held by the caller (it must outlive the reader's use).
     void OpenMemory(std::string_view text);
     void Close();
-    bool IsOpen() const { return file_ != nullptr || memoryOpen_; }
+    bool IsOpen() const {
+        return file_ != nullptr || memoryOpen_;
+    }
 
     // Goes back to the first line.
     bool Rewind();
@@ -48,14 +61,22 @@ public:
     bool ReadLine(std::string_view& line);
 
     // True when a read from the file failed (as opposed to reaching its end).
-    bool Failed() const { return failed_; }
+    bool Failed() const {
+        return failed_;
+    }
     // Bytes consumed so far (the position after the last line read).
-    long long Position() const { return position_; }
+    long long Position() const {
+        return position_;
+    }
     // Size of the file or text in bytes.
-    long long Size() const { return size_; }
+    long long Size() const {
+        return size_;
+    }
 
     // Every line read is reported to this progress state (none: no progress).
-    void SetProgress(TKdwProgress* progress) { progress_ = progress; }
+    void SetProgress(TKdwProgress* progress) {
+        progress_ = progress;
+    }
 
 private:
     bool Fill();
@@ -63,6 +84,7 @@ private:
     std::FILE* file_ = nullptr;
     bool memoryOpen_ = false;
     std::string_view memory_;
+    size_t bufferSize_;
     std::vector<char> buffer_;
     size_t begin_ = 0; // next unread byte in buffer_
     size_t end_ = 0;   // bytes held in buffer_

@@ -3,9 +3,10 @@
 #include "splash.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 
 namespace {
 
@@ -121,10 +122,10 @@ TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
     settings["MainWindow"] = "0,40,50,900,700";
     TMainForm& main = Main();
     EXPECT_TRUE(main.Options.showColours);
-    EXPECT_TRUE(main.Action("OptionsShowColours")->isChecked());
-    EXPECT_TRUE(main.Action("OptionsPaperColour")->isEnabled());
+    EXPECT_TRUE(main.Commands().Action("OptionsShowColours")->isChecked());
+    EXPECT_TRUE(main.Commands().Action("OptionsPaperColour")->isEnabled());
     EXPECT_FALSE(main.Options.printToFit);
-    EXPECT_FALSE(main.Action("OptionsPrintToFit")->isChecked());
+    EXPECT_FALSE(main.Commands().Action("OptionsPrintToFit")->isChecked());
     EXPECT_EQ(main.ChildWindowState, 2);
     EXPECT_EQ(main.size(), QSize(900, 700));
 
@@ -132,7 +133,7 @@ TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
     TChildForm* child = main.DrawingWindows().front();
     EXPECT_EQ(child->ScrollView()->Background(), QColor(10, 20, 30));
     EXPECT_TRUE(child->isMaximized());
-    main.Action("OptionsPrintColours")->trigger();
+    main.Commands().Action("OptionsPrintColours")->trigger();
     settings.clear();
     main.close();
     EXPECT_EQ(settings["Print Colours"], "Yes");
@@ -146,21 +147,93 @@ TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
 
 TEST_F(AppTest, MenuItemsFollowTheDrawingWindows) {
     TMainForm& main = Main();
-    EXPECT_FALSE(main.Action("ViewZoomIn")->isEnabled());
-    EXPECT_FALSE(main.Action("ToolPan")->isEnabled());
-    EXPECT_FALSE(main.Action("FileClose")->isVisible());
-    EXPECT_FALSE(main.Action("WindowCascade")->isEnabled());
+    EXPECT_FALSE(main.Commands().Action("ViewZoomIn")->isEnabled());
+    EXPECT_FALSE(main.Commands().Action("ToolPan")->isEnabled());
+    EXPECT_FALSE(main.Commands().Action("FileClose")->isVisible());
+    EXPECT_FALSE(main.Commands().Action("WindowCascade")->isEnabled());
     main.OpenDrawing(File("B1.kdw"));
-    EXPECT_TRUE(main.Action("ViewZoomIn")->isEnabled());
-    EXPECT_TRUE(main.Action("ToolPan")->isEnabled());
-    EXPECT_TRUE(main.Action("FileClose")->isVisible());
-    EXPECT_FALSE(main.Action("ToolSelect")->isEnabled()); // not open for mark-up
-    EXPECT_EQ(main.Action("ViewZoomIn")->shortcut(), QKeySequence("Ctrl+I"));
-    EXPECT_EQ(main.Action("ToolPan")->shortcut(), QKeySequence("Ctrl+P"));
+    EXPECT_TRUE(main.Commands().Action("ViewZoomIn")->isEnabled());
+    EXPECT_TRUE(main.Commands().Action("ToolPan")->isEnabled());
+    EXPECT_TRUE(main.Commands().Action("FileClose")->isVisible());
+    EXPECT_FALSE(main.Commands().Action("ToolSelect")->isEnabled()); // not open for mark-up
+    EXPECT_EQ(main.Commands().Action("ViewZoomIn")->shortcut(), QKeySequence("Ctrl+I"));
+    EXPECT_EQ(main.Commands().Action("ToolPan")->shortcut(), QKeySequence("Ctrl+P"));
     main.CloseAllWindows();
-    QCoreApplication::processEvents();
-    main.UpdateMenuItems();
-    EXPECT_FALSE(main.Action("ViewFit")->isEnabled());
+    EXPECT_FALSE(main.Commands().Action("ViewFit")->isEnabled());
+}
+
+// Closing the last window, by its own close or by Close All, leaves nothing to act on.
+TEST_F(AppTest, ClosingTheLastWindowDisablesItsCommandsAndClearsTheCount) {
+    TMainForm& main = Main();
+    const TCommandContainer& commands = main.Commands();
+    for (const bool closeAll : {false, true}) {
+        main.OpenDrawing(File("B1.kdw"));
+        main.OpenDrawing(File("B2.kdw"));
+        ASSERT_EQ(main.StatusText(1), "2 objects");
+        if (closeAll) {
+            commands.Action("WindowCloseAll")->trigger();
+        } else {
+            main.DrawingWindows().back()->close();
+            EXPECT_TRUE(commands.Action("ViewZoomIn")->isEnabled()); // one window is left
+            main.DrawingWindows().front()->close();
+        }
+        EXPECT_TRUE(main.DrawingWindows().empty());
+        EXPECT_FALSE(commands.Action("FileClose")->isVisible()) << closeAll;
+        for (const char* name :
+             {"FileClose", "ViewZoomIn", "ViewZoomOut", "ViewFit", "ToolZoom", "ToolPan",
+              "ToolSelect", "WindowCascade", "WindowTileHorizontal", "WindowTileVertical",
+              "WindowArrangeIcons", "WindowMinimizeAll", "WindowCloseAll", "WindowFitAll"})
+            EXPECT_FALSE(commands.Action(name)->isEnabled()) << name << " " << closeAll;
+        EXPECT_EQ(main.StatusText(1), "") << closeAll;
+        EXPECT_EQ(main.ActiveDrawingWindow(), nullptr);
+    }
+}
+
+// The menus and the tool bar as the user sees them, each command in its place once.
+TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
+    TMainForm& main = Main();
+    QStringList seen;
+    auto texts = [&](const QList<QAction*>& actions) {
+        QStringList items;
+        for (QAction* action : actions) {
+            items << (action->isSeparator() ? "-" : action->text());
+            if (!action->isSeparator() && !action->menu())
+                seen << action->objectName();
+        }
+        return items;
+    };
+    QStringList titles;
+    std::vector<QStringList> menus;
+    for (QAction* top : main.menuBar()->actions()) {
+        titles << top->text();
+        menus.push_back(texts(top->menu()->actions()));
+    }
+    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tool", "&Options", "&Window", "&Help"}));
+    const std::vector<QStringList> expected{
+        {"&Open ...", "&Close", "-", "E&xit"},
+        {"Zoom &In", "Zoom &Out", "&Fit"},
+        {"&Zoom", "&Pan", "&Select"},
+        {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
+         "Print Co&llated", "Print &Batches together", "Print to F&it Paper", "-",
+         "&Save Settings"},
+        {"&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Arrange Icons", "&Minimize All",
+         "C&lose All", "&Fit All", "-"},
+        {"&Contents", "&Technical Support", "&About ..."}};
+    EXPECT_EQ(menus, expected);
+    QStringList names;
+    for (const std::string& name : main.Commands().Names())
+        names << QString::fromStdString(name);
+    seen.sort();
+    names.sort();
+    EXPECT_EQ(seen, names); // every command is in one menu, and only once
+
+    const QToolBar* bar = main.findChild<QToolBar*>("ToolBar");
+    ASSERT_NE(bar, nullptr);
+    QStringList buttons;
+    for (QAction* action : bar->actions())
+        buttons << (action->isSeparator() ? "-" : action->objectName());
+    EXPECT_EQ(buttons, (QStringList{"FileOpen", "-", "ViewZoomIn", "ViewZoomOut", "ViewFit", "-",
+                                    "ToolZoom", "ToolPan", "ToolSelect", "-", "FileExit"}));
 }
 
 TEST_F(AppTest, PopupMenuOfADrawingWindow) {

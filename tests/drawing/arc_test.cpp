@@ -26,7 +26,7 @@ TEST(ArcGeometry, BoundingBoxTakesInThePassedQuadrants) {
         {90, 180, {-10, 0, 0, 10}},
     };
     for (const Case& c : cases) {
-        TArc arc({0, 0}, 10, c.start, c.end, &layer, Red, 0, 0);
+        TArc arc({0, 0}, 10, c.start, c.end, {&layer, Red});
         EXPECT_NEAR(arc.Box.xmin, c.box.xmin, 1e-9) << c.start << "-" << c.end;
         EXPECT_NEAR(arc.Box.ymin, c.box.ymin, 1e-9) << c.start << "-" << c.end;
         EXPECT_NEAR(arc.Box.xmax, c.box.xmax, 1e-9) << c.start << "-" << c.end;
@@ -49,7 +49,7 @@ TEST(ArcGeometry, SegmentCounts) {
         {10000, 0, 90, 176}, // 90 / 0.5125 degrees per step
     };
     for (const Case& c : cases) {
-        TArc arc({0, 0}, c.radius, c.start, c.end, &layer, Red, 0, 0);
+        TArc arc({0, 0}, c.radius, c.start, c.end, {&layer, Red});
         EXPECT_EQ(arc.SegmentCount(), c.segments) << c.radius << " " << c.start << "-" << c.end;
     }
 }
@@ -58,7 +58,7 @@ TEST(ArcDraw, FullCirclesCloseOnThemselves) {
     TLayerDef layer("0", 4, 1, 0.0);
     for (double end : {45.0, 405.0, 45.0005}) {
         TTestView t(1.0, 1200, 1200);
-        TArc arc({600, 600}, 500, 45, end, &layer, Red, 0, 0);
+        TArc arc({600, 600}, 500, 45, end, {&layer, Red});
         arc.Draw(t.view);
         const auto lines = t.Calls("Polyline");
         ASSERT_EQ(lines.size(), 1u);
@@ -70,7 +70,7 @@ TEST(ArcDraw, FullCirclesCloseOnThemselves) {
 TEST(ArcDraw, ChainFollowsTheCounterClockwiseSweep) {
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(1.0, 1200, 1200);
-    TArc arc({600, 600}, 500, 350, 10, &layer, Red, 2, 1.0);
+    TArc arc({600, 600}, 500, 350, 10, {&layer, Red, 2, 1.0});
     arc.Draw(t.view);
     const auto lines = t.Calls("Polyline");
     ASSERT_EQ(lines.size(), 1u);
@@ -83,7 +83,7 @@ TEST(ArcDraw, ChainFollowsTheCounterClockwiseSweep) {
 TEST(ArcDraw, PointsOnTheSamePixelAreDrawnOnce) {
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(1.0, 200, 200);
-    TArc small({100, 100}, 3, 0, 360, &layer, Red, 0, 0);
+    TArc small({100, 100}, 3, 0, 360, {&layer, Red});
     small.Draw(t.view);
     const auto lines = t.Calls("Polyline");
     ASSERT_EQ(lines.size(), 1u);
@@ -97,7 +97,7 @@ TEST(ArcDraw, DotRule) {
     TLayerDef layer("0", 4, 1, 0.0);
     {
         TTestView t(10.0, 1000, 1000);
-        TArc dot({50, 50}, 1, 0, 360, &layer, Red, 2, 2.0);
+        TArc dot({50, 50}, 1, 0, 360, {&layer, Red, 2, 2.0});
         dot.Draw(t.view);
         const auto pies = t.Calls("Pie");
         ASSERT_EQ(pies.size(), 1u);
@@ -109,7 +109,7 @@ TEST(ArcDraw, DotRule) {
     }
     {
         TTestView t(10.0, 1000, 1000);
-        TArc outline({50, 50}, 1, 0, 360, &layer, Red, 0, 1.8);
+        TArc outline({50, 50}, 1, 0, 360, {&layer, Red, 0, 1.8});
         outline.Draw(t.view);
         EXPECT_TRUE(t.Calls("Pie").empty());
         EXPECT_EQ(t.Calls("Polyline").size(), 1u);
@@ -117,7 +117,7 @@ TEST(ArcDraw, DotRule) {
     {
         // Under 2 pixels: a line between the end points.
         TTestView t(0.1, 1000, 1000);
-        TArc tiny({50, 50}, 1, 0, 180, &layer, Red, 0, 5.0);
+        TArc tiny({50, 50}, 1, 0, 180, {&layer, Red, 0, 5.0});
         tiny.Draw(t.view);
         EXPECT_TRUE(t.Calls("Pie").empty());
         EXPECT_EQ(t.Calls("LineTo").size(), 1u);
@@ -128,11 +128,11 @@ TEST(ArcDraw, DotJustOutsideTheWindowStillShowsItsPie) {
     TDrawing drawing;
     drawing.SetCurrentAttrs(drawing.Layers[0], Red, 0, 0);
     // Radius 1, box ends at x = -0.5; the pie reaches x = 0.5, inside the window.
-    drawing.Entities.Append(new TArc({-1.5, 50}, 1, 0, 360, drawing.CurrentLayer, Red, 0, 3.0));
+    drawing.Entities.Append(new TArc({-1.5, 50}, 1, 0, 360, {drawing.Current.Layer, Red, 0, 3.0}));
     TBlockDef block("DOT", {0, 0});
-    block.AddEntity(new TArc({0, 0}, 1, 0, 360, drawing.CurrentLayer, Red, 0, 3.0));
+    block.AddEntity(new TArc({0, 0}, 1, 0, 360, {drawing.Current.Layer, Red, 0, 3.0}));
     drawing.Entities.Append(
-        new TBlockInsert(block, {-1.5, 20}, 1, 1, 0, drawing.CurrentLayer, Red, 0, 0));
+        new TBlockInsert(block, {-1.5, 20}, 1, 1, 0, {drawing.Current.Layer, Red, 0, 0}));
     TTestView t(10.0, 1000, 1000);
     drawing.Draw(t.view);
     EXPECT_EQ(t.Calls("Pie").size(), 2u);
@@ -140,9 +140,9 @@ TEST(ArcDraw, DotJustOutsideTheWindowStillShowsItsPie) {
 
 TEST(ArcCopy, MirroredInsertSwapsTheAngles) {
     TLayerDef layer("0", 4, 1, 0.0);
-    TArc arc({0, 0}, 5, 0, 90, &layer, Red, 0, 0.5);
+    TArc arc({0, 0}, 5, 0, 90, {&layer, Red, 0, 0.5});
     std::unique_ptr<TDrawObj> copy(
-        arc.CopyTransformed({0, 0}, {100, 0}, -1.0, 1.0, 0.0, &layer, Red, 0, 0.0, 0, 0, 0));
+        arc.CopyTransformed({0, 0}, {100, 0}, -1.0, 1.0, 0.0, {&layer, Red}));
     auto* mirrored = dynamic_cast<TArc*>(copy.get());
     ASSERT_NE(mirrored, nullptr);
     EXPECT_NEAR(mirrored->StartAngle, 90.0, 1e-9);
@@ -152,9 +152,9 @@ TEST(ArcCopy, MirroredInsertSwapsTheAngles) {
     EXPECT_EQ(mirrored->Width, 0.5);
 
     // Scaled and rotated: the sweep through 0 degrees is kept.
-    TArc wrap({0, 0}, 5, 300, 60, &layer, Red, 0, 0.5);
+    TArc wrap({0, 0}, 5, 300, 60, {&layer, Red, 0, 0.5});
     std::unique_ptr<TDrawObj> turned(
-        wrap.CopyTransformed({0, 0}, {0, 0}, 2.0, 2.0, 90.0, &layer, Red, 0, 0.0, 0, 0, 0));
+        wrap.CopyTransformed({0, 0}, {0, 0}, 2.0, 2.0, 90.0, {&layer, Red}));
     auto* t = dynamic_cast<TArc*>(turned.get());
     EXPECT_NEAR(t->StartAngle, 30.0, 1e-9);
     EXPECT_NEAR(t->EndAngle, 150.0, 1e-9);

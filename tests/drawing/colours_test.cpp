@@ -1,32 +1,7 @@
 #include "colours.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
-
-namespace {
-
-struct TTempFolder {
-    TTempFolder() {
-        path = fs::temp_directory_path() /
-               ("drawing-colours-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TTempFolder() { fs::remove_all(path); }
-    void Write(const fs::path& relative, const std::string& text) const {
-        fs::create_directories((path / relative).parent_path());
-        std::ofstream(path / relative, std::ios::binary) << text;
-    }
-    fs::path path;
-};
-
-} // namespace
 
 TEST(ColorMap, CreatedBlackWithNumberNames) {
     TColorMap map;

@@ -17,10 +17,10 @@ TEST(Drawing, CreatedWithLayerZeroAndDefaultAttributes) {
     EXPECT_EQ(zero->Width, 0.001);
     EXPECT_TRUE(zero->Visible);
     EXPECT_FALSE(zero->Locked);
-    EXPECT_EQ(drawing.CurrentLayer, zero);
-    EXPECT_EQ(drawing.CurrentColor, Cyan);
-    EXPECT_EQ(drawing.CurrentStyle, 0);
-    EXPECT_EQ(drawing.CurrentWidth, 0.001);
+    EXPECT_EQ(drawing.Current.Layer, zero);
+    EXPECT_EQ(drawing.Current.Color, Cyan);
+    EXPECT_EQ(drawing.Current.Style, 0);
+    EXPECT_EQ(drawing.Current.Width, 0.001);
     EXPECT_FALSE(drawing.Modified);
 }
 
@@ -30,23 +30,23 @@ TEST(Drawing, AddLayerTakesColourFromMapAndLeavesExistingLayersAlone) {
     TDrawing drawing;
     drawing.ColorMap = &map;
     TLayerDef* a = drawing.AddLayer("A", 7, 0.25, 2);
-    EXPECT_EQ(drawing.CurrentLayer, a);
-    EXPECT_EQ(drawing.CurrentColor, RGBColor(10, 20, 30));
-    EXPECT_EQ(drawing.CurrentWidth, 0.25);
-    EXPECT_EQ(drawing.CurrentStyle, 2);
+    EXPECT_EQ(drawing.Current.Layer, a);
+    EXPECT_EQ(drawing.Current.Color, RGBColor(10, 20, 30));
+    EXPECT_EQ(drawing.Current.Width, 0.25);
+    EXPECT_EQ(drawing.Current.Style, 2);
     EXPECT_TRUE(drawing.Modified);
 
     drawing.SetCurrentAttrs(drawing.Layers[0], Cyan, 0.5, 3);
     EXPECT_EQ(drawing.AddLayer("A", 1, 9.0, 9), a);
     EXPECT_EQ(a->ColorIndex, 7);
-    EXPECT_EQ(drawing.CurrentLayer, drawing.Layers[0]);
-    EXPECT_EQ(drawing.CurrentColor, Cyan);
-    EXPECT_EQ(drawing.CurrentStyle, 3);
+    EXPECT_EQ(drawing.Current.Layer, drawing.Layers[0]);
+    EXPECT_EQ(drawing.Current.Color, Cyan);
+    EXPECT_EQ(drawing.Current.Style, 3);
     EXPECT_EQ(drawing.AddLayer("a", 1, 0, 0)->Name, "a"); // names are case-sensitive
 
     drawing.ColorMap = nullptr;
     drawing.AddLayer("B", 7, 0, 0);
-    EXPECT_EQ(drawing.CurrentColor, Cyan);
+    EXPECT_EQ(drawing.Current.Color, Cyan);
 }
 
 TEST(Drawing, EntitiesTakeTheCurrentAttributes) {
@@ -70,6 +70,8 @@ TEST(Drawing, EntitiesTakeTheCurrentAttributes) {
     drawing.AddText({0, 0}, "T", 1, 0);
     drawing.AddLine({0, 0}, {1, 1});
     EXPECT_EQ(drawing.EntityCount(), 5);
+    for (const TDrawObj* entity : drawing.Entities)
+        EXPECT_EQ(entity->Attribs(), drawing.Current);
     EXPECT_EQ(drawing.CountOnLayer(layer), 5);
     EXPECT_EQ(drawing.CountOnLayer(drawing.Layers[0]), 0);
     EXPECT_EQ(drawing.CountOnLayer(nullptr), 5);
@@ -181,19 +183,46 @@ TEST(Drawing, ClearLeavesNothingAndFindBlockIsExact) {
     EXPECT_EQ(drawing.EntityCount(), 0);
     EXPECT_EQ(drawing.SelectionCount(), 0);
     EXPECT_EQ(drawing.FindBlock("PLATE"), nullptr);
-    EXPECT_EQ(drawing.CurrentLayer, nullptr);
+    EXPECT_EQ(drawing.Current.Layer, nullptr);
     EXPECT_FALSE(drawing.Modified);
     EXPECT_FALSE(drawing.AnnotationsMerged);
+}
+
+// Blocks are found by exact name (letter case counts); of blocks sharing a name the first added
+// is found, and a cleared drawing finds none of the old ones.
+TEST(Drawing, FindBlockTakesTheFirstBlockOfExactlyThatName) {
+    TDrawing drawing;
+    auto* first = new TBlockDef("PLATE", {0, 0});
+    auto* lower = new TBlockDef("plate", {0, 0});
+    auto* second = new TBlockDef("PLATE", {1, 1});
+    auto* prefixed = new TBlockDef("$REF|PLATE", {0, 0});
+    auto* unnamed = new TBlockDef("", {0, 0});
+    for (TBlockDef* block : {first, lower, second, prefixed, unnamed})
+        drawing.Blocks.Append(block);
+    const std::vector<std::pair<std::string, const TBlockDef*>> cases = {
+        {"PLATE", first},         {"plate", lower}, {"Plate", nullptr},      {"PLATE ", nullptr},
+        {"$REF|PLATE", prefixed}, {"", unnamed},    {"$REF|plate", nullptr}, {"BOLT", nullptr},
+    };
+    for (const auto& [name, found] : cases)
+        EXPECT_EQ(drawing.FindBlock(name), found) << '"' << name << '"';
+    EXPECT_EQ(drawing.Blocks.Count(), 5);
+
+    drawing.Clear();
+    EXPECT_EQ(drawing.FindBlock("PLATE"), nullptr);
+    auto* again = new TBlockDef("PLATE", {2, 2});
+    drawing.Blocks.Append(again);
+    EXPECT_EQ(drawing.FindBlock("PLATE"), again);
 }
 
 TEST(Drawing, ReadersAddToTheCurrentBlock) {
     TDrawing drawing;
     auto* block = new TBlockDef("B", {0, 0});
     drawing.CurrentBlock = block;
-    drawing.AddEntity(new TLine({0, 0}, {1, 1}, drawing.CurrentLayer, Cyan, 0, 0));
+    drawing.AddEntity(new TLine({0, 0}, {1, 1}, {drawing.Current.Layer, Cyan, 0, 0}));
     drawing.Blocks.Append(block);
     drawing.CurrentBlock = nullptr;
-    drawing.AddEntity(new TBlockInsert(*block, {5, 5}, 1, 1, 0, drawing.CurrentLayer, Cyan, 0, 0));
+    drawing.AddEntity(
+        new TBlockInsert(*block, {5, 5}, 1, 1, 0, {drawing.Current.Layer, Cyan, 0, 0}));
     EXPECT_EQ(block->Entities.Count(), 1);
     EXPECT_EQ(drawing.EntityCount(), 1);
 }

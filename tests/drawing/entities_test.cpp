@@ -43,7 +43,7 @@ TEST(LineDraw, PenWidthFollowsScaleAndIsRestoredAfter) {
     } cases[] = {{0.5, 10.0, 5}, {0.5, 1.0, 1}, {0.0, 10.0, 0}, {1.26, 2.0, 3}};
     for (const Case& c : cases) {
         TTestView t(c.scale);
-        TLine line({0, 0}, {50, 50}, &layer, Red, 2, c.width);
+        TLine line({0, 0}, {50, 50}, {&layer, Red, 2, c.width});
         const TPen before = t.canvas.Pen();
         line.Draw(t.view);
         ASSERT_EQ(t.Calls("LineTo").size(), 1u);
@@ -56,9 +56,9 @@ TEST(LineDraw, PenWidthFollowsScaleAndIsRestoredAfter) {
 TEST(LineDraw, CulledWhenOutsideTheWorldWindow) {
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(1.0, 100, 100);
-    TLine inside({10, 10}, {20, 20}, &layer, Red, 0, 0);
-    TLine outside({200, 10}, {300, 20}, &layer, Red, 0, 0);
-    TLine crossing({-50, 50}, {150, 50}, &layer, Red, 0, 0);
+    TLine inside({10, 10}, {20, 20}, {&layer, Red});
+    TLine outside({200, 10}, {300, 20}, {&layer, Red});
+    TLine crossing({-50, 50}, {150, 50}, {&layer, Red});
     for (const TLine* line : {&inside, &outside, &crossing})
         line->Draw(t.view);
     EXPECT_EQ(t.Calls("LineTo").size(), 2u);
@@ -102,8 +102,8 @@ TEST(DrawModes, AColouredFillDoesNotColourTheNextLine) {
     TLayerDef* plain = drawing.AddLayer("PLAIN", 1, 0.0, 0);
     TLayerDef* markup = drawing.AddLayer("$REDLINE", 1, 0.0, 0);
     markup->ShowColor = true;
-    drawing.Entities.Append(new TFill({0, 0}, {10, 0}, {0, 10}, {10, 10}, markup, Red, 0, 0));
-    drawing.Entities.Append(new TLine({0, 0}, {10, 10}, plain, Red, 0, 0));
+    drawing.Entities.Append(new TFill({0, 0}, {10, 0}, {0, 10}, {10, 10}, {markup, Red, 0, 0}));
+    drawing.Entities.Append(new TLine({0, 0}, {10, 10}, {plain, Red, 0, 0}));
     TTestView t(1.0, 100, 100, 4);
     drawing.Draw(t.view);
     EXPECT_EQ(t.Calls("Polygon")[0].brush.color, Red);
@@ -113,7 +113,7 @@ TEST(DrawModes, AColouredFillDoesNotColourTheNextLine) {
 TEST(LineHit, DeviceBoxComesBeforeTheWidenedPolygon) {
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(1.0, 200, 200);
-    TLine line({10, 100}, {110, 100}, &layer, Red, 0, 0); // device row 100
+    TLine line({10, 100}, {110, 100}, {&layer, Red}); // device row 100
     struct Case {
         TDevRect rect;
         bool hit;
@@ -134,8 +134,8 @@ TEST(LineHit, WideningFollowsThePenWidth) {
     TTestView t(1.0, 200, 200);
     // A diagonal line; the rectangle lies inside its device box but beside the line.
     const TDevRect beside{100, 92, 102, 94}; // 5 to 7 pixels off the diagonal, mid-way
-    TLine thin({0, 200}, {200, 0}, &layer, Red, 0, 0.0);
-    TLine wide({0, 200}, {200, 0}, &layer, Red, 0, 20.0);
+    TLine thin({0, 200}, {200, 0}, {&layer, Red});
+    TLine wide({0, 200}, {200, 0}, {&layer, Red, 0, 20.0});
     EXPECT_FALSE(thin.HitRect(t.view, beside)); // b = (0 + 5) div 2 = 2
     EXPECT_TRUE(wide.HitRect(t.view, beside));  // b = (20 + 5) div 2 = 12
 }
@@ -143,7 +143,7 @@ TEST(LineHit, WideningFollowsThePenWidth) {
 TEST(LineSnap, StartThenEndWithRightAndBottomExcluded) {
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(1.0, 100, 100);
-    TLine line({10, 90}, {50, 50}, &layer, Red, 0, 0); // device (10,10) and (50,50)
+    TLine line({10, 90}, {50, 50}, {&layer, Red}); // device (10,10) and (50,50)
     TPoint2 out;
     EXPECT_TRUE(line.SnapPoint(t.view, {45, 45, 51, 51}, out));
     EXPECT_EQ(out, (TPoint2{50, 50}));
@@ -155,7 +155,7 @@ TEST(LineSnap, StartThenEndWithRightAndBottomExcluded) {
 TEST(FillDraw, SquareInP1P2P4P3OrderWithBrushCleared) {
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(1.0, 100, 100);
-    TFill fill({0, 0}, {10, 0}, {0, 10}, {10, 10}, &layer, Red, 2, 1.0);
+    TFill fill({0, 0}, {10, 0}, {0, 10}, {10, 10}, {&layer, Red, 2, 1.0});
     fill.Draw(t.view);
     const auto polygons = t.Calls("Polygon");
     ASSERT_EQ(polygons.size(), 1u);
@@ -170,8 +170,8 @@ TEST(FillDraw, SquareInP1P2P4P3OrderWithBrushCleared) {
 TEST(EllipseDraw, SmallEllipseBecomesALineAlongItsTop) {
     TLayerDef layer("0", 4, 1, 0.0);
     TTestView t(1.0, 100, 100);
-    TEllipse big({50, 50}, 20, 10, 0, &layer, Red, 0, 0);
-    TEllipse flat({50, 50}, 20, 0.4, 0, &layer, Red, 0, 0);
+    TEllipse big({50, 50}, 20, 10, 0, {&layer, Red});
+    TEllipse flat({50, 50}, 20, 0.4, 0, {&layer, Red});
     big.Draw(t.view);
     flat.Draw(t.view);
     ASSERT_EQ(t.Calls("Ellipse").size(), 1u);
@@ -184,7 +184,7 @@ TEST(EllipseDraw, SmallEllipseBecomesALineAlongItsTop) {
 
 TEST(MoveTransform, PointsAndBoxesFollow) {
     TLayerDef layer("0", 4, 1, 0.0);
-    TLine line({0, 0}, {10, 0}, &layer, Red, 0, 0);
+    TLine line({0, 0}, {10, 0}, {&layer, Red});
     line.Move({5, 5});
     EXPECT_EQ(line.Start, (TPoint2{5, 5}));
     EXPECT_EQ(line.Box, (TBox{5, 5, 15, 5}));
@@ -195,7 +195,7 @@ TEST(MoveTransform, PointsAndBoxesFollow) {
     EXPECT_NEAR(line.Box.xmax, 0.0, 1e-9);
 
     // A 45-degree rotation keeps the box around the line.
-    TPolyLine poly({{0, 0}, {10, 0}}, &layer, Red, 0, 0);
+    TPolyLine poly({{0, 0}, {10, 0}}, {&layer, Red});
     poly.Transform({0, 0}, {0, 0}, 1.0, 1.0, 45.0);
     EXPECT_NEAR(poly.Box.xmax, std::sqrt(50.0), 1e-9);
     EXPECT_NEAR(poly.Box.ymax, std::sqrt(50.0), 1e-9);
@@ -203,33 +203,32 @@ TEST(MoveTransform, PointsAndBoxesFollow) {
 
 TEST(PolyLine, EmptyBoxUntilPointsAndNoCopy) {
     TLayerDef layer("0", 4, 1, 0.0);
-    TPolyLine empty({}, &layer, Red, 0, 0);
+    TPolyLine empty({}, {&layer, Red});
     EXPECT_EQ(empty.Box, EmptyBox());
     TTestView t;
     empty.Draw(t.view);
     EXPECT_TRUE(t.canvas.calls.empty());
-    TPolyLine poly({{1, 2}, {5, -3}, {0, 0}}, &layer, Red, 0, 0);
+    TPolyLine poly({{1, 2}, {5, -3}, {0, 0}}, {&layer, Red});
     EXPECT_EQ(poly.Box, (TBox{0, -3, 5, 2}));
-    EXPECT_EQ(poly.CopyTransformed({}, {}, 1, 1, 0, &layer, 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(poly.CopyTransformed({}, {}, 1, 1, 0, {&layer}), nullptr);
 }
 
 TEST(BlockInsert, ChildrenAreTransformedCopiesInDefinitionOrder) {
     TLayerDef layer("0", 4, 1, 0.0);
     TLayerDef insertLayer("INS", 1, 0, 0.0);
     TBlockDef block("B", {1, 1});
-    block.AddEntity(new TLine({1, 1}, {3, 1}, &layer, Red, 0, 0.25));
-    block.AddEntity(new TText({1, 2}, "AB", 1.0, 0.0, &layer, Red, 0, 0.1));
-    block.AddEntity(new TFill({1, 1}, {2, 1}, {1, 2}, {2, 2}, &layer, Red, 0, 0.1));
-    block.AddEntity(new TPolyLine({{0, 0}, {1, 1}}, &layer, Red, 0, 0)); // gives no copy
-    TBlockInsert insert(block, {10, 10}, 2.0, 3.0, 0.0, &insertLayer, Blue, 2, 0.5, 1, 2, 3);
+    block.AddEntity(new TLine({1, 1}, {3, 1}, {&layer, Red, 0, 0.25}));
+    block.AddEntity(new TText({1, 2}, "AB", 1.0, 0.0, {&layer, Red, 0, 0.1}));
+    block.AddEntity(new TFill({1, 1}, {2, 1}, {1, 2}, {2, 2}, {&layer, Red, 0, 0.1}));
+    block.AddEntity(new TPolyLine({{0, 0}, {1, 1}}, {&layer, Red})); // gives no copy
+    const TEntityAttribs insertAttribs{&insertLayer, Blue, 2, 0.5, 1, 2, 3};
+    TBlockInsert insert(block, {10, 10}, 2.0, 3.0, 0.0, insertAttribs);
     ASSERT_EQ(insert.Children.Count(), 3);
     auto* line = dynamic_cast<TLine*>(insert.Children.First());
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->End, (TPoint2{14, 10}));
-    EXPECT_EQ(line->Width, 0.25); // a line keeps its own width
-    EXPECT_EQ(line->Layer, &insertLayer);
-    EXPECT_EQ(line->Color, Blue);
-    EXPECT_EQ(line->Tag3, 3);
+    // The insert's attributes; a line keeps its own width.
+    EXPECT_EQ(line->Attribs(), insertAttribs.WithWidth(0.25));
     auto* text = dynamic_cast<TText*>(insert.Children.Last());
     EXPECT_EQ(text, nullptr); // the fill is last
     TDLIterator<TDrawObj> it(insert.Children);
@@ -237,15 +236,15 @@ TEST(BlockInsert, ChildrenAreTransformedCopiesInDefinitionOrder) {
     text = dynamic_cast<TText*>(it.Next());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Height, 3.0);
-    EXPECT_EQ(text->Width, 0.5);
+    EXPECT_EQ(text->Attribs(), insertAttribs);
     EXPECT_NEAR(insert.Box.xmin, 9.7, 1e-12); // the text box reaches left of the insertion point
 }
 
 TEST(BlockInsert, MoveTakesInsertionPointAndChildren) {
     TLayerDef layer("0", 4, 1, 0.0);
     TBlockDef block("B", {0, 0});
-    block.AddEntity(new TLine({0, 0}, {1, 0}, &layer, Red, 0, 0));
-    TBlockInsert insert(block, {5, 5}, 1, 1, 0, &layer, Red, 0, 0);
+    block.AddEntity(new TLine({0, 0}, {1, 0}, {&layer, Red}));
+    TBlockInsert insert(block, {5, 5}, 1, 1, 0, {&layer, Red});
     insert.Move({1, 2});
     EXPECT_EQ(insert.InsertPoint, (TPoint2{6, 7}));
     EXPECT_EQ(dynamic_cast<TLine*>(insert.Children.First())->Start, (TPoint2{6, 7}));
@@ -258,7 +257,7 @@ TEST(BlockInsert, MoveTakesInsertionPointAndChildren) {
 
 TEST(Cloud, SquareGivesFourOutwardArcs) {
     TLayerDef layer("$REDLINE", 1, 0, 0.0);
-    TCloud cloud({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, &layer, Red, 0, 0.1);
+    TCloud cloud({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {&layer, Red, 0, 0.1});
     EXPECT_EQ(cloud.InsertPoint, (TPoint2{0, 0}));
     EXPECT_EQ(cloud.Block, nullptr);
     ASSERT_EQ(cloud.Children.Count(), 4);
@@ -291,9 +290,9 @@ TEST(Cloud, SquareGivesFourOutwardArcs) {
 
 TEST(Cloud, RepeatedCornersGiveNoArc) {
     TLayerDef layer("$REDLINE", 1, 0, 0.0);
-    TCloud cloud({{0, 0}, {0, 0}, {10, 0}}, &layer, Red, 0, 0.1);
+    TCloud cloud({{0, 0}, {0, 0}, {10, 0}}, {&layer, Red, 0, 0.1});
     EXPECT_EQ(cloud.Children.Count(), 2);
-    TCloud empty({}, &layer, Red, 0, 0.1);
+    TCloud empty({}, {&layer, Red, 0, 0.1});
     EXPECT_EQ(empty.Children.Count(), 0);
 }
 
@@ -302,16 +301,16 @@ TEST(Cloud, RepeatedCornersGiveNoArc) {
 TEST(MoveTransform, EveryClassMovesItsBox) {
     TLayerDef layer("0", 4, 1, 0.0);
     TBlockDef block("B", {0, 0});
-    block.AddEntity(new TLine({0, 0}, {4, 0}, &layer, Red, 0, 0));
+    block.AddEntity(new TLine({0, 0}, {4, 0}, {&layer, Red}));
     std::vector<std::unique_ptr<TDrawObj>> entities;
-    entities.emplace_back(new TLine({0, 0}, {4, 2}, &layer, Red, 0, 0));
-    entities.emplace_back(new TPolyLine({{0, 0}, {4, 2}}, &layer, Red, 0, 0));
-    entities.emplace_back(new TText({0, 0}, "AB", 1.0, 0.0, &layer, Red, 0, 0));
-    entities.emplace_back(new TFill({0, 0}, {4, 0}, {0, 2}, {4, 2}, &layer, Red, 0, 0));
-    entities.emplace_back(new TArc({0, 0}, 2, 0, 90, &layer, Red, 0, 0));
-    entities.emplace_back(new TEllipse({0, 0}, 2, 1, 0, &layer, Red, 0, 0));
-    entities.emplace_back(new TBlockInsert(block, {0, 0}, 1, 1, 0, &layer, Red, 0, 0));
-    entities.emplace_back(new TCloud({{0, 0}, {4, 0}, {4, 2}}, &layer, Red, 0, 0));
+    entities.emplace_back(new TLine({0, 0}, {4, 2}, {&layer, Red}));
+    entities.emplace_back(new TPolyLine({{0, 0}, {4, 2}}, {&layer, Red}));
+    entities.emplace_back(new TText({0, 0}, "AB", 1.0, 0.0, {&layer, Red}));
+    entities.emplace_back(new TFill({0, 0}, {4, 0}, {0, 2}, {4, 2}, {&layer, Red}));
+    entities.emplace_back(new TArc({0, 0}, 2, 0, 90, {&layer, Red}));
+    entities.emplace_back(new TEllipse({0, 0}, 2, 1, 0, {&layer, Red}));
+    entities.emplace_back(new TBlockInsert(block, {0, 0}, 1, 1, 0, {&layer, Red}));
+    entities.emplace_back(new TCloud({{0, 0}, {4, 0}, {4, 2}}, {&layer, Red}));
     for (auto& entity : entities) {
         const TBox before = entity->Box;
         entity->Move({10, -5});

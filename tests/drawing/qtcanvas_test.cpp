@@ -104,7 +104,7 @@ TEST(QtCanvas, ThinPensDrawOnePixelRows) {
     for (double width : {0.0, 1.0}) {
         TImageView t(100, 40);
         TLayerDef layer("0", 4, 1, 0.0);
-        TLine line({10, 20}, {90, 20}, &layer, Black, 0, width);
+        TLine line({10, 20}, {90, 20}, {&layer, Black, 0, width});
         t.view.UpdateWorldWindow();
         line.Draw(t.view);
         t.Finish();
@@ -134,7 +134,7 @@ TEST(QtCanvas, InvertingPenTogglesPixels) {
 TEST(QtCanvas, FillDrawsTheSquare) {
     TImageView t(40, 40);
     TLayerDef layer("0", 4, 1, 0.0);
-    TFill fill({10, 10}, {30, 10}, {10, 30}, {30, 30}, &layer, Black, 0, 0);
+    TFill fill({10, 10}, {30, 10}, {10, 30}, {30, 30}, {&layer, Black, 0, 0});
     t.view.UpdateWorldWindow();
     fill.Draw(t.view);
     t.Finish();
@@ -152,7 +152,7 @@ TEST(QtCanvas, Windows1252TextIsConverted) {
         font.face = "DejaVu Sans";
         t.canvas->SetFont(font);
         t.view.TextAspect = 1.0;
-        TText text({5, 20}, bytes, 30.0, 0.0, &layer, Black, 0, 0);
+        TText text({5, 20}, bytes, 30.0, 0.0, {&layer, Black, 0, 0});
         t.view.UpdateWorldWindow();
         text.Draw(t.view);
         return t.Finish().copy();

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "drawdxf.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -106,9 +107,9 @@ TEST(FilesCli, EntitiesReadBackExactly) {
 
 TEST(FilesCli, ExitStatusAndErrors) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("files_cli_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "drawing.kdw") << "999\n";
+    const TTempFolder folder;
+    const fs::path& dir = folder.path;
+    folder.Write("drawing.kdw", "999\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -121,9 +122,7 @@ TEST(FilesCli, ExitStatusAndErrors) {
         {{"info", R2000, "--bogus"}, 2, "unknown option \"--bogus\""},
         {{"info", R2000, "--colormap"}, 2, "--colormap needs a value"},
         {{"info", R2000, "--colormap", (dir / "none.map").string()}, 2, "none.map"},
-        {{"info", (dir / "missing.dxf").string()}, 1, "missing.dxf: no such file"},
         {{"info", (dir / "notes.txt").string()}, 1, "not a drawing file"},
-        {{"info", (dir / "drawing.kdw").string()}, 1, "drawing.kdw"},
     };
     for (const Case& c : cases) {
         CliRun run(c.args);
@@ -131,5 +130,60 @@ TEST(FilesCli, ExitStatusAndErrors) {
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
         EXPECT_TRUE(run.output.empty());
     }
-    fs::remove_all(dir);
+
+    // When the reader fails the summary is printed all the same, with what the reader said.
+    const std::string missing = (dir / "missing.dxf").string();
+    CliRun run({"info", missing});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("missing.dxf: no such file"), std::string::npos) << run.errors;
+    json j = run.Json();
+    EXPECT_EQ(j["format"], "dxf");
+    EXPECT_EQ(j["ok"], false);
+    ASSERT_EQ(j["messages"].size(), 1u);
+    EXPECT_EQ(j["messages"][0].get<std::string>().rfind("Cannot open file \"" + missing + "\".", 0),
+              0u);
+    CliRun header({"info", (dir / "drawing.kdw").string()});
+    EXPECT_EQ(header.status, 1);
+    EXPECT_NE(header.errors.find("drawing.kdw: not a KDW drawing"), std::string::npos);
+    EXPECT_EQ(header.Json()["ok"], false);
+}
+
+// Help of the program and of each command goes to the output, with status 0, and does nothing
+// else: a write asked for help writes no file.
+TEST(FilesCli, HelpHasNoSideEffects) {
+    namespace fs = std::filesystem;
+    const fs::path target =
+        fs::temp_directory_path() / ("files_cli_help_" + std::to_string(getpid()) + ".kdw");
+    struct Case {
+        std::vector<std::string> args;
+        const char* shows;
+    };
+    std::vector<Case> cases = {
+        {{"--help"}, "sheetex-cli COMMAND --help"},
+        {{"-h"}, "sheetex-cli COMMAND --help"},
+        {{"info", "--help"}, "usage: sheetex-cli info FILE"},
+        {{"info", R2000, "-h"}, "usage: sheetex-cli info FILE"},
+        {{"write", R2000, target.string(), "--help"}, "usage: sheetex-cli write IN OUT.kdw"},
+    };
+#ifdef SHEETEX_CLI_EXPORT
+    cases.push_back({{"export", R2000, target.string() + ".png", "--help"},
+                     "usage: sheetex-cli export IN OUT"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        CliRun run(c.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output;
+        EXPECT_TRUE(run.errors.empty()) << run.errors;
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(target.string() + ".png"));
+
+    // The program's help names only the commands that are built.
+    const std::string help = CliRun({"--help"}).output;
+#ifdef SHEETEX_CLI_EXPORT
+    EXPECT_NE(help.find("sheetex-cli export"), std::string::npos);
+#else
+    EXPECT_EQ(help.find("export"), std::string::npos);
+#endif
 }

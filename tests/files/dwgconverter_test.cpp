@@ -1,4 +1,5 @@
 #include "DwgConverter.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ TEST(FilesDwgConverter, LoadsByNameWithAllThreeEntryPoints) {
     EXPECT_TRUE(converter.Loaded());
     EXPECT_EQ(converter.InitDwgConverter("ENG"), 1);
 
-    fs::path target =
-        fs::temp_directory_path() / ("files_dwg_" + std::to_string(getpid()) + ".dxf");
+    const TTempFolder folder;
+    const fs::path target = folder.path / "converted.dxf";
     EXPECT_TRUE(converter.ConvertDwgFile("/models/x.dwg", target.string(), 202));
     std::ifstream in(target);
     std::stringstream text;

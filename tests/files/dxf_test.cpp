@@ -1,5 +1,6 @@
 #include "drawdxf.h"
-#include "messages.h"
+#include "messagecollector.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -531,7 +532,8 @@ TEST(FilesDxf, SkippedRecordsAreCountedByName) {
 
 TEST(FilesDxf, ReadsFileWithProgressAndRaisesForMissingFile) {
     namespace fs = std::filesystem;
-    fs::path path = fs::temp_directory_path() / ("files_dxf_" + std::to_string(getpid()) + ".dxf");
+    const TTempFolder folder;
+    const fs::path path = folder.path / "lines.dxf";
     Pairs body;
     for (int i = 0; i < 500; ++i) {
         Pairs line{{0, "LINE"}, {8, "L"}, {10, std::to_string(i)}, {20, "0"}, {11, "1"}, {21, "1"}};
@@ -540,8 +542,7 @@ TEST(FilesDxf, ReadsFileWithProgressAndRaisesForMissingFile) {
     const std::string text = Entities(body);
     std::ofstream(path, std::ios::binary) << text;
 
-    TRecordingMessages recorder(true);
-    TMessagesGuard guard(recorder);
+    TMessageCollector recorder(true);
     TDXFDrawing drawing;
     drawing.Clear();
     ASSERT_TRUE(drawing.ReadDxfFile(path.string()));
@@ -556,4 +557,78 @@ TEST(FilesDxf, ReadsFileWithProgressAndRaisesForMissingFile) {
     fs::remove(path);
 
     EXPECT_THROW(drawing.ReadDxfFile(path.string()), EFOpenError);
+}
+
+// Lines shorter than, as long as and many times longer than a small read buffer, with LF and
+// CR LF ends and a last line without one, come back whole from a file.
+TEST(FilesDxf, LineSourceGrowsItsBufferForLongLines) {
+    const std::vector<std::string> lines = {"",
+                                            "a",
+                                            std::string(7, 'b'),
+                                            std::string(8, 'c'),
+                                            std::string(9, 'd'),
+                                            std::string(17, 'e'),
+                                            "f",
+                                            std::string(1000, 'g'),
+                                            std::string(15, 'h'),
+                                            std::string(64, 'i')};
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 == lines.size() ? "" : i % 2 ? "\r\n" : "\n");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), file), text.size());
+    std::rewind(file);
+
+    TDxfLineSource source(file, 8);
+    std::vector<std::string> read;
+    std::string_view line;
+    while (source.ReadLine(line))
+        read.emplace_back(line);
+    std::fclose(file);
+    EXPECT_EQ(read, lines);
+    EXPECT_EQ(source.Position(), static_cast<long long>(text.size()));
+}
+
+// A layer name and a text longer than the file read buffer (a line the buffer grows for).
+TEST(FilesDxf, ReadsFileWithLinesLongerThanTheReadBuffer) {
+    namespace fs = std::filesystem;
+    fs::path path =
+        fs::temp_directory_path() / ("files_dxf_long_" + std::to_string(getpid()) + ".dxf");
+    const std::string layer(3 * TDxfLineSource::DefaultBufferSize + 5, 'L');
+    const std::string words(2 * TDxfLineSource::DefaultBufferSize + 3, 'w');
+    std::ofstream(path, std::ios::binary) << Entities({{0, "LINE"},
+                                                       {8, layer},
+                                                       {10, "0"},
+                                                       {20, "0"},
+                                                       {11, "1"},
+                                                       {21, "1"},
+                                                       {0, "TEXT"},
+                                                       {8, "0"},
+                                                       {1, words},
+                                                       {10, "2"},
+                                                       {20, "3"},
+                                                       {40, "1"},
+                                                       {0, "LINE"},
+                                                       {10, "4"},
+                                                       {20, "5"},
+                                                       {11, "6"},
+                                                       {21, "7"}});
+    TDXFDrawing drawing;
+    drawing.Clear();
+    const bool ok = drawing.ReadDxfFile(path.string());
+    fs::remove(path);
+    ASSERT_TRUE(ok);
+    std::vector<TDrawObj*> all;
+    for (TDrawObj* e : drawing.Entities)
+        all.push_back(e);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->Layer->Name, layer);
+    auto* text = dynamic_cast<TText*>(all[1]);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text, words.substr(0, 255)); // collected strings keep 255 characters
+    EXPECT_EQ(text->Origin, (TPoint2{2, 3}));
+    auto* last = dynamic_cast<TLine*>(all[2]);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->End, (TPoint2{6, 7}));
 }

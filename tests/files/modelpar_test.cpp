@@ -1,5 +1,6 @@
 #include "fileutils.h"
 #include "modelpar.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One folder for the program's tests; each test takes a sub-folder of its own.
 fs::path TempFolder(const char* name) {
-    fs::path dir = fs::temp_directory_path() / ("files_test_" + std::to_string(getpid())) / name;
+    static const TTempFolder folder("files-modelpar");
+    fs::path dir = folder.path / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -1,4 +1,6 @@
+#include "runprogram.h"
 #include "stringutils.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -175,16 +177,16 @@ private:
         namespace fs = std::filesystem;
         if (!fs::exists("/usr/share/i18n/locales/de_DE") || !fs::exists("/usr/bin/localedef"))
             return false;
-        fs::path dir = fs::temp_directory_path() / "files_test_locale";
-        fs::create_directories(dir);
-        std::string cmd = "/usr/bin/localedef -i de_DE -f UTF-8 '" +
-                          (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        if (!fs::exists(dir / "de_DE.UTF-8") && std::system(cmd.c_str()) != 0 &&
-            !fs::exists(dir / "de_DE.UTF-8"))
+        const fs::path locale = folder_.path / "de_DE.UTF-8";
+        // localedef may warn with a non-zero status yet write the locale.
+        if (RunProgram({"/usr/bin/localedef", "-i", "de_DE", "-f", "UTF-8", locale.string()}) !=
+                0 &&
+            !fs::exists(locale))
             return false;
-        setenv("LOCPATH", dir.c_str(), 1);
+        setenv("LOCPATH", folder_.path.c_str(), 1);
         return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     }
+    TTempFolder folder_{"files-locale"};
     bool active_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "tempfolder.h"
 #include "winpath.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ TEST(FilesWinPath, NormalisesSeparators) {
 }
 
 TEST(FilesWinPath, FindsFilesAndFoldersIgnoringCase) {
-    fs::path root = fs::temp_directory_path() / ("files_test_path_" + std::to_string(getpid()));
-    fs::remove_all(root);
+    const TTempFolder folder;
+    const fs::path& root = folder.path;
     fs::create_directories(root / "Dwgs" / "Fab");
     std::ofstream(root / "Dwgs" / "Fab" / "B1.KDW") << "999\n";
 
@@ -35,5 +36,4 @@ TEST(FilesWinPath, FindsFilesAndFoldersIgnoringCase) {
     EXPECT_FALSE(FindFolder(root.string() + "/dwgs/fab/b1.kdw"));
     EXPECT_FALSE(ResolvePath(root.string() + "/dwgs/missing.kdw"));
     EXPECT_FALSE(ResolvePath(""));
-    fs::remove_all(root);
 }

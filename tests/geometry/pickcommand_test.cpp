@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -12,9 +13,10 @@
 #include "kelglmark.h"
 #include "kelglmember.h"
 #include "modeldoc.h"
-#include "pick_command.h"
+#include "modrovercli.h"
 #include "samplebuild.h"
 #include "solids.h"
+#include "tempfolder.h"
 
 namespace {
 
@@ -38,9 +40,8 @@ PickRun RunPick(const std::vector<std::string>& args) {
 class PickCommand : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("geometry_pick_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        folder_ = std::make_unique<TTempFolder>("geometry-pick");
+        dir_ = folder_->path;
         KelModelDoc doc;
         BuildSampleFrame(doc);
         ASSERT_TRUE(doc.WriteModelFile((dir_ / "sample.mrv").string()));
@@ -49,12 +50,13 @@ protected:
         ASSERT_TRUE(doc.bodies.front()->GetExtents(lo, hi));
         target_ = doc.bodies.front()->WorldCentre();
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+    static void TearDownTestSuite() { folder_.reset(); }
     static std::string File() { return (dir_ / "sample.mrv").string(); }
     static std::string Vec(const KelVector& v) {
         return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
     }
 
+    static inline std::unique_ptr<TTempFolder> folder_;
     static std::filesystem::path dir_;
     static KelVector target_;
 };

@@ -310,24 +310,42 @@ TEST(Solid, WritesVerticesEdgesFacesAndLoops) {
     EXPECT_EQ(loops[0], (std::vector<int>{1, 2, 3, 4})) << "edges numbered in loop order";
 }
 
-// Vertices and edges reached from several loops and also handed over directly are deleted once
-// (the sanitizer build proves it); geometry no loop reaches is deleted all the same.
+// Vertex and edge kinds that count their deletions.
+struct CountedVertex : KelGLVertex {
+    using KelGLVertex::KelGLVertex;
+    ~CountedVertex() override { ++deleted; }
+    static inline int deleted = 0;
+};
+
+struct CountedEdge : KelGLEdge {
+    using KelGLEdge::KelGLEdge;
+    ~CountedEdge() override { ++deleted; }
+    static inline int deleted = 0;
+};
+
+// Vertices and edges reached from several loops and also handed over directly are deleted once;
+// geometry no loop reaches is deleted all the same.
 TEST(Solid, SharedAndOrphanGeometryIsDeletedOnce) {
+    CountedVertex::deleted = CountedEdge::deleted = 0;
     auto solid = std::make_unique<KelGLSolid>();
     AddHoledPlate(*solid, 100, 10, 11);
-    solid->KeepVertex(new KelGLVertex(1, 2, 3));
-    auto* orphan = new KelGLEdge(new KelGLVertex(), new KelGLVertex());
+    solid->KeepVertex(new CountedVertex(1, 2, 3));
+    auto* orphan = new CountedEdge(new CountedVertex(), new CountedVertex());
     solid->KeepEdge(orphan);
-    solid->KeepVertex(orphan->Start());
+    solid->KeepVertex(orphan->Start()); // handed over twice: by itself and through its edge
     solid->KeepEdge(solid->Face(0)->Loop(0)->Edge(0));
     solid.reset();
+    EXPECT_EQ(CountedVertex::deleted, 3);
+    EXPECT_EQ(CountedEdge::deleted, 1);
 
-    // A free-standing clone of a circle deletes its one vertex once.
+    // A free-standing clone of a circle has one vertex of its own, at both ends, deleted once
+    // (the sanitizer build proves the once).
     KelGLVertex v(1, 0, 0);
     KelGLArcEdge circle(&v, &v, {}, {0, 0, 1}, 1);
     auto copy = circle.Clone();
+    ASSERT_NE(copy->Start(), &v);
+    EXPECT_EQ(copy->Start(), copy->End());
     copy.reset();
-    SUCCEED();
 }
 
 // A reader makes the topology in the solid's arena; objects made one at a time may be mixed in

@@ -206,6 +206,37 @@ TEST_F(KdwReader, BlockDefinitionsAndInserts) {
     EXPECT_EQ(drawing.EntityCount(), 2);
 }
 
+TEST_F(KdwReader, BlockDefinitionsReadOnlyEntityRecords) {
+    // Inside a definition a record 12 or 13 leaves its attribute line unread, and the codes of
+    // layer lists, header records and definitions skip one line each.
+    ASSERT_TRUE(Read(KdwFile({"1",
+                              "1",
+                              "'0',4,1,1",
+                              "77",
+                              "6,'B',0,0",
+                              "12",
+                              "0,0,0,0,0,0,0",
+                              "x",
+                              "13",
+                              "0,0,0,0,0,0,0",
+                              "y",
+                              "1",
+                              "'NOT A LAYER',1,1,1",
+                              "122",
+                              "'not a header record'",
+                              "77",
+                              "'not a definition'",
+                              "4",
+                              "1,0,0,0,0,0,0",
+                              "0,0,1,0",
+                              "-1"})));
+    EXPECT_TRUE(recorded.messages.empty());
+    ASSERT_EQ(drawing.Blocks.Count(), 1);
+    EXPECT_EQ(drawing.Blocks.First()->Entities.Count(), 1);
+    EXPECT_EQ(drawing.Layers.Count(), 1);
+    EXPECT_TRUE(drawing.HeaderRecords[2].empty());
+}
+
 struct SectionFault {
     const char* what;
     std::vector<std::string> body;
@@ -216,6 +247,7 @@ TEST_F(KdwReader, SectionFaultsEndTheSectionAndKeepWhatWasRead) {
     const std::vector<SectionFault> cases = {
         {"layer number 0", {"4", "1,0,0,0,0,0,0", "0,0,1,1", "4", "0,0,0,0,0,0,0", "0,0,1,1"}, 1},
         {"negative layer number", {"4", "-3,0,0,0,0,0,0", "0,0,1,1"}, 0},
+        {"record 12 with layer number 0", {"12", "0,0,0,0,0,0,0", "x"}, 0},
         {"bad number", {"4", "1,0,0,0,0,0,0", "0,0,1,1", "4", "1,0,0,0,0,0,0", "0,x,1,1"}, 1},
         {"bad code line", {"4", "1,0,0,0,0,0,0", "0,0,1,1", "four"}, 1},
         {"end of file before -1", {"4", "1,0,0,0,0,0,0", "0,0,1,1"}, 1},
@@ -296,8 +328,7 @@ TEST_F(KdwReader, ProgressFollowsTheFile) {
     for (int i = 0; i < 2000; ++i)
         text += Lines({"4", "1,0,0,0,0,0,0", "0.000,0.000,1.000,1.000"});
     text += "-1\r\n";
-    TRecordingMessages progress(true);
-    TMessagesGuard withProgress(progress);
+    TMessageCollector progress(true);
     ASSERT_TRUE(Read(text, "big.kdw"));
     ASSERT_GE(progress.progress.size(), 2u);
     EXPECT_EQ(progress.progress[0], "range 0 " + std::to_string(text.size()));
@@ -308,3 +339,98 @@ TEST_F(KdwReader, ProgressFollowsTheFile) {
 }
 
 } // namespace
+
+// Lines shorter than, as long as and many times longer than a small read buffer, with CR LF
+// (also split by the buffer's end) and lone LF ends and a last line without one.
+TEST_F(KdwReader, LineReaderPutsLongLinesTogetherAcrossReads) {
+    const std::vector<std::string> lines = {"",
+                                            "a",
+                                            std::string(6, 'b'),
+                                            std::string(7, 'c'),
+                                            std::string(8, 'd'),
+                                            std::string(9, 'e'),
+                                            std::string(17, 'f'),
+                                            "g",
+                                            std::string(1000, 'h'),
+                                            std::string(15, 'i'),
+                                            std::string(64, 'j')};
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 == lines.size() ? "" : i % 2 ? "\r\n" : "\n");
+    TKdwLineReader reader(8);
+    ASSERT_TRUE(reader.OpenFile(Write("lines.txt", text)));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<std::string> read;
+        std::string_view line;
+        while (reader.ReadLine(line))
+            read.emplace_back(line);
+        EXPECT_EQ(read, lines);
+        EXPECT_FALSE(reader.Failed());
+        EXPECT_EQ(reader.Position(), static_cast<long long>(text.size()));
+        ASSERT_TRUE(reader.Rewind());
+    }
+}
+
+// A layer name and a text longer than the file read buffer are read whole.
+TEST_F(KdwReader, LinesLongerThanTheReadBuffer) {
+    const std::string layer(3 * TKdwLineReader::DefaultBufferSize + 5, 'L');
+    const std::string words(2 * TKdwLineReader::DefaultBufferSize + 3, 'w');
+    ASSERT_TRUE(Read(KdwFile({"1", "1", "'" + layer + "',4,1,1", "3", "1,0,0,0,0,0,0",
+                              "2,3,'" + words + "',1,0", "4", "1,0,0,0,0,0,0", "4,5,6,7", "-1"})));
+    auto texts = EntitiesOf<TText>(drawing.Entities);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Text, words);
+    EXPECT_EQ(texts[0]->Layer->Name, layer);
+    auto lines = EntitiesOf<TLine>(drawing.Entities);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->End, (TPoint2{6.0, 7.0}));
+    EXPECT_TRUE(recorded.messages.empty());
+}
+
+// Running out of memory, or a fault of the program, while reading is not a fault of the file:
+// it goes on up to the caller rather than being shown as a file the reader cannot read.
+TEST_F(KdwReader, FaultsThatAreNotTheFilesGoOnUp) {
+    // Fails at the given progress call: the first comes before the entity section, later ones
+    // inside it.
+    class TFailingProgress : public TMessages {
+    public:
+        TFailingProgress(int failAt, bool memory) : failAt_(failAt), memory_(memory) {}
+        void Message(const std::string& text, const std::string&) override {
+            messages.push_back(text);
+        }
+        bool HasProgress() const override { return true; }
+        void ProgressPosition(long long) override {
+            if (++calls_ != failAt_)
+                return;
+            if (memory_)
+                throw std::bad_alloc();
+            throw std::logic_error("fault");
+        }
+        std::vector<std::string> messages;
+
+    private:
+        int calls_ = 0;
+        int failAt_;
+        bool memory_;
+    };
+    std::string text = KdwFile({"1", "1", "'0',4,1,1"});
+    for (int i = 0; i < 200; ++i)
+        text += Lines({"4", "1,0,0,0,0,0,0", "0,0,1,1"});
+    text += "-1\r\n";
+    const std::string file = Write("faults.kdw", text);
+    for (int failAt : {1, 5}) {
+        SCOPED_TRACE(failAt);
+        TFailingProgress memory(failAt, true);
+        TMessagesGuard withMemory(memory);
+        TKDWDrawing first;
+        EXPECT_THROW(first.LoadDrawing(file), std::bad_alloc);
+        EXPECT_TRUE(memory.messages.empty());
+
+        TFailingProgress fault(failAt, false);
+        TMessagesGuard withFault(fault);
+        TKDWDrawing second;
+        EXPECT_THROW(second.LoadDrawing(file), std::logic_error);
+        EXPECT_TRUE(fault.messages.empty());
+    }
+}

@@ -32,8 +32,8 @@ TEST_F(KdwWriter, WholeDrawingFormat) {
     TLayerDef* steel = d.AddLayer("STEEL", 2, 0.25, 2);
     TLayerDef* notes = d.AddLayer("NOTES", 1, 0.0005, 1);
     auto* block = new TBlockDef("MARK", {1.0, 2.0});
-    block->AddEntity(new TLine({0, 0}, {1, 0}, steel, RGBColor(0, 255, 0), 0, 0.25));
-    block->AddEntity(new TEllipse({0, 0}, 1, 1, 0, steel, 0, 0, 0)); // never written
+    block->AddEntity(new TLine({0, 0}, {1, 0}, {steel, RGBColor(0, 255, 0), 0, 0.25}));
+    block->AddEntity(new TEllipse({0, 0}, 1, 1, 0, {steel, 0, 0, 0})); // never written
     d.Blocks.Append(block);
     d.SetCurrentAttrs(steel, RGBColor(0, 255, 0), 0.25, 2);
     d.SetCurrentTags(1, -120, 3);
@@ -41,9 +41,9 @@ TEST_F(KdwWriter, WholeDrawingFormat) {
     d.SetCurrentAttrs(notes, RGBColor(1, 2, 3), 0.0005, 1); // a colour not in the map
     d.SetCurrentTags(0, 0, 0);
     d.AddText({1.5, 2.25}, "It's", 2.5, 90);
-    d.Entities.Append(new TArc({5, 5}, 2, 350, 10, notes, RGBColor(255, 0, 0), 1, 0.001));
-    d.Entities.Append(new TFill({0, 0}, {1, 0}, {0, 1}, {1, 1}, notes, 0, 1, 0.001));
-    d.Entities.Append(new TBlockInsert(*block, {50, 60}, 2, 3, 45, steel, 0, 1, 0.001));
+    d.Entities.Append(new TArc({5, 5}, 2, 350, 10, {notes, RGBColor(255, 0, 0), 1, 0.001}));
+    d.Entities.Append(new TFill({0, 0}, {1, 0}, {0, 1}, {1, 1}, {notes, 0, 1, 0.001}));
+    d.Entities.Append(new TBlockInsert(*block, {50, 60}, 2, 3, 45, {steel, 0, 1, 0.001}));
     d.AddPolyLine({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     d.AddEllipse({0, 0}, {4, 2});
     d.HeaderRecords[0] = "'one','two','CTRL'";

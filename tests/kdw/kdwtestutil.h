@@ -3,8 +3,9 @@
 // and helpers that write small KDW files.
 
 #include "drawkdw.h"
-#include "messages.h"
+#include "messagecollector.h"
 #include "modelpar.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,9 +57,8 @@ template <class T> std::vector<const T*> EntitiesOf(const TDLList<TDrawObj>& lis
 class KdwTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kdwtest-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
+        folder_ = std::make_unique<TTempFolder>("kdw-test");
+        root = folder_->path;
         fs::copy(KDW_FIXTURES, root, fs::copy_options::recursive);
         const char* quarmodel = std::getenv("QUARMODEL");
         savedQuarModel = quarmodel ? quarmodel : "";
@@ -70,8 +71,7 @@ protected:
         ModPar().ModelFolder.clear();
         if (hadQuarModel)
             ::setenv("QUARMODEL", savedQuarModel.c_str(), 1);
-        std::error_code ec;
-        fs::remove_all(root, ec);
+        folder_.reset();
     }
 
     std::string Path(const std::string& relative) const { return (root / relative).string(); }
@@ -86,8 +86,10 @@ protected:
     fs::path root;
     std::string savedQuarModel;
     bool hadQuarModel = false;
-    TRecordingMessages recorded;
-    TMessagesGuard guard{recorded};
+    TMessageCollector recorded;
+
+private:
+    std::unique_ptr<TTempFolder> folder_;
 };
 
 } // namespace kdwtest

@@ -15,9 +15,10 @@
 #include "kelglsolid.h"
 #include "kelviewparams.h"
 #include "modeldoc.h"
-#include "modelmessages.h"
+#include "modelmessagecollector.h"
 #include "mrvfixture.h"
 #include "samplebuild.h"
+#include "tempfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -32,19 +33,6 @@ std::string SampleBytes(int version = 4) {
 KelGLMember* MemberAt(const KelModelDoc& doc, std::size_t i) {
     return static_cast<KelGLMember*>(doc.bodies.at(i));
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        path = fs::temp_directory_path() /
-               ("model_tests_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
-};
 
 } // namespace
 
@@ -280,8 +268,7 @@ TEST(ModelFile, DataEndingEarlyKeepsWhatWasRead) {
 
     // Every shorter cut of the sample reads without complaint, with a prefix of its bodies.
     const std::string sample = SampleBytes();
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     std::size_t lastCount = 0;
     for (std::size_t n = 14; n < sample.size(); n += 7) {
         KelModelDoc cut;
@@ -320,7 +307,7 @@ TEST(ModelFile, ModelWithoutClashesOrGridWritesNeitherRecord) {
 }
 
 TEST(ModelFile, SavingReplacesTheFileThroughATemporaryFile) {
-    TempFolder tmp;
+    TTempFolder tmp;
     const std::string target = (tmp.path / "model.mrv").string();
     {
         std::ofstream old(target, std::ios::binary);
@@ -340,8 +327,7 @@ TEST(ModelFile, SavingReplacesTheFileThroughATemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path), fs::directory_iterator()), 1);
 
     // A folder that does not exist: reported, nothing written.
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     const std::string bad = (tmp.path / "none" / "model.mrv").string();
     EXPECT_EQ(doc.WriteModelFile(bad), 0);
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -349,7 +335,7 @@ TEST(ModelFile, SavingReplacesTheFileThroughATemporaryFile) {
 }
 
 TEST(ModelFile, OpenRunsTheLoadingSequence) {
-    TempFolder tmp;
+    TTempFolder tmp;
     const std::string file = (tmp.path / "sample.mrv").string();
     {
         KelModelDoc doc;

@@ -4,7 +4,7 @@
 
 #include "kelglmember.h"
 #include "modeldoc.h"
-#include "modelmessages.h"
+#include "modelmessagecollector.h"
 #include "mrvfixture.h"
 
 namespace {
@@ -83,8 +83,7 @@ TEST(ModelFileFailures, RefusedFilesNameTheFileAndOffsetAndLeaveTheDocumentAlone
         SCOPED_TRACE(c.what);
         KelModelDoc doc;
         ASSERT_EQ(doc.ReadModelData(MrvFile().Member(7, "KEEP").End().Bytes(), "good.mrv"), 1);
-        KelRecordingMessages messages;
-        KelMessagesGuard guard(messages);
+        KelMessageCollector messages;
         EXPECT_EQ(doc.ReadModelData(c.bytes, "bad.mrv"), 0);
         ASSERT_EQ(messages.messages.size(), 1u);
         const std::string& m = messages.messages[0];
@@ -97,8 +96,7 @@ TEST(ModelFileFailures, RefusedFilesNameTheFileAndOffsetAndLeaveTheDocumentAlone
 }
 
 TEST(ModelFileFailures, LaterVersionIsRefusedWithItsMessage) {
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     KelModelDoc doc;
     EXPECT_EQ(doc.ReadModelData(MrvFile(5).Member(1, "A").End().Bytes(), "v5.mrv"), 0);
     EXPECT_EQ(messages.messages,
@@ -119,8 +117,7 @@ TEST(ModelFileFailures, VersionsBelowOneReadAsOne) {
 }
 
 TEST(ModelFileFailures, OpenOfAMissingFileFailsAndLeavesAnEmptyDocument) {
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     KelModelDoc doc;
     ASSERT_EQ(doc.ReadModelData(MrvFile().Member(1, "A").End().Bytes(), "t"), 1);
     EXPECT_FALSE(doc.Open("/nonexistent/folder/model.mrv"));

@@ -9,10 +9,11 @@
 #include "kelglfittings.h"
 #include "kelglsolid.h"
 #include "modeldoc.h"
-#include "modelmessages.h"
+#include "modelmessagecollector.h"
 #include "modelpick.h"
 #include "mrvbytes.h"
 #include "mrvfixture.h"
+#include "mrvgeometry.h"
 #include "samplebuild.h"
 
 namespace {
@@ -197,8 +198,7 @@ TEST(LazyWeld, FaultyWeldRecordsRefuseTheFileAtOpen) {
         const std::string* bytes[2] = {&asMember.End().Bytes(), &asWeld.End().Bytes()};
         for (int i = 0; i < 2; ++i) {
             KelModelDoc doc;
-            KelRecordingMessages messages;
-            KelMessagesGuard guard(messages);
+            KelMessageCollector messages;
             EXPECT_EQ(doc.ReadModelData(*bytes[i], "bad.mrv"), 0);
             ASSERT_EQ(messages.messages.size(), 1u);
             expected[i] = messages.messages[0];
@@ -223,8 +223,7 @@ TEST(LazyWeld, FileCutInsideAWeldsRecordsKeepsTheirStart) {
     PrismGeometry(member);
     PrismGeometry(weld);
     const std::size_t length = member.Bytes().size() - memberStart;
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     for (std::size_t n = 1; n < length; n += 3) {
         SCOPED_TRACE(n);
         KelModelDoc a, b;
@@ -253,8 +252,7 @@ TEST(LazyWeld, RecordsOutliveTheBytesRead) {
         ASSERT_EQ(doc.ReadModelData(bytes, "t.mrv"), 1);
         bytes.assign(bytes.size(), 'x');
     }
-    KelRecordingMessages messages;
-    KelMessagesGuard guard(messages);
+    KelMessageCollector messages;
     EXPECT_EQ(doc.ReadModelData("too short", "bad.mrv"), 0);
     ASSERT_TRUE(doc.bodies[1]->Solid()->HasPendingGeometry());
     EXPECT_EQ(Geometry(*doc.bodies[1]->Solid()), Geometry(*doc.bodies[0]->Solid()));
@@ -263,7 +261,7 @@ TEST(LazyWeld, RecordsOutliveTheBytesRead) {
     MrvFile f;
     PrismGeometry(f);
     KelGLSolid solid;
-    solid.SetPendingGeometry(nullptr, std::string_view(f.Bytes()).substr(14));
+    MrvDeferGeometry(solid, nullptr, std::string_view(f.Bytes()).substr(14));
     EXPECT_FALSE(solid.HasPendingGeometry());
     EXPECT_EQ(Geometry(solid), Geometry(*doc.bodies[0]->Solid()));
 }

@@ -14,6 +14,7 @@
 #include "kelglvertex.h"
 #include "modeldoc.h"
 #include "samplebuild.h"
+#include "tempfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -300,8 +301,8 @@ TEST(Grid, PicksLinesAndCrossings) {
 }
 
 TEST(Drawings, PathsFollowTheDrawingFolderWhateverTheLetterCase) {
-    const fs::path root = fs::temp_directory_path() / "model_tests_drawings";
-    fs::remove_all(root);
+    const TTempFolder folder;
+    const fs::path& root = folder.path;
     fs::create_directories(root / "model");
     fs::create_directories(root / "Drawings" / "FAB");
     fs::create_directories(root / "Drawings" / "shf");
@@ -326,5 +327,4 @@ TEST(Drawings, PathsFollowTheDrawingFolderWhateverTheLetterCase) {
     EXPECT_TRUE(a.DrawingExists(doc, path));
     KelGLAssembly b("A2");
     EXPECT_FALSE(b.DrawingExists(doc, path));
-    fs::remove_all(root);
 }

@@ -62,8 +62,9 @@ void WriteEntities(std::FILE* f, long count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-        return Usage(stdout, 0);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage(stdout, 0);
     if (argc < 2 || argc > 3 || argv[1][0] == '-')
         return Usage(stderr, 2);
     long count = 1000000;

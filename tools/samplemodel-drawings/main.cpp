@@ -5,7 +5,8 @@
 //                            a _safe companion and an external reference to a DXF
 //   kdw/vwr/SITE.dxf         a DXF site plan (also the external reference of GA1)
 //   par/model.par, mod/, log/version.txt so the folder is recognised as a model
-// Usage: samplemodel-drawings MODEL_FOLDER
+// Usage: samplemodel-drawings MODEL_FOLDER; "--help" prints the usage and writes nothing.
+// Exit status: 0 written, 1 a file could not be written, 2 bad usage.
 #include "drawkdw.h"
 
 #include <cmath>
@@ -50,8 +51,7 @@ void Rect(TKDWDrawing& d, double x1, double y1, double x2, double y2) {
 }
 
 void Circle(TKDWDrawing& d, double x, double y, double r) {
-    d.AddEntity(new TArc({x, y}, r, 0, 360, d.CurrentLayer, d.CurrentColor, d.CurrentStyle,
-                         d.CurrentWidth, 0, 0, 0));
+    d.AddEntity(new TArc({x, y}, r, 0, 360, d.Current));
 }
 
 void Arrow(TKDWDrawing& d, double x, double y, double dx, double dy) {
@@ -61,8 +61,7 @@ void Arrow(TKDWDrawing& d, double x, double y, double dx, double dy) {
     const TPoint2 tip{x, y};
     const TPoint2 a{x - 3 * ux - 0.8 * uy, y - 3 * uy + 0.8 * ux};
     const TPoint2 b{x - 3 * ux + 0.8 * uy, y - 3 * uy - 0.8 * ux};
-    d.AddEntity(
-        new TFill(tip, a, tip, b, d.CurrentLayer, d.CurrentColor, d.CurrentStyle, 0, 0, 0, 0));
+    d.AddEntity(new TFill(tip, a, tip, b, d.Current.WithWidth(0)));
 }
 
 // A horizontal dimension with extension lines, arrows and the measured text.
@@ -292,8 +291,15 @@ bool GeneralArrangement(const fs::path& model) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: samplemodel-drawings MODEL_FOLDER\n";
+    constexpr const char* kUsage = "usage: samplemodel-drawings MODEL_FOLDER\n";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+    // A word starting with "-" is an option, and this program takes none.
+    if (argc != 2 || argv[1][0] == '-') {
+        std::cerr << kUsage;
         return 2;
     }
     const fs::path model = fs::absolute(argv[1]);

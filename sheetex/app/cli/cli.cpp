@@ -1,16 +1,60 @@
 #include "cli.h"
+#include "colours.h"
+#include "winpath.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
 
-void Usage(std::ostream& err) {
-    err << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] "
-           "[--prefer-model-xrefs]\n"
-           "       sheetex-cli write IN OUT.kdw [--layer NAME]\n";
+// The usage lines of the commands that are built, without their "usage: " prefixes but the
+// first.
+void Usage(std::ostream& stream) {
+    const std::string lines[] = {
+        InfoUsage(),
+        WriteUsage(),
+#ifdef SHEETEX_CLI_EXPORT
+        ExportUsage(),
+#endif
+    };
+    const std::string prefix = "usage: ";
+    bool first = true;
+    for (const std::string& line : lines) {
+        stream << (first ? line : std::string(prefix.size(), ' ') + line.substr(prefix.size()));
+        first = false;
+    }
+}
+
+void Help(std::ostream& out) {
+    out << "sheetex-cli: reads KDW and DXF drawings without a window.\n\n";
+    Usage(out);
+    out << "\n"
+           "  info    prints a JSON summary of a drawing\n"
+           "  write   writes a drawing, or one layer of it, as a KDW file\n"
+#ifdef SHEETEX_CLI_EXPORT
+           "  export  draws a drawing into a PNG, SVG or PDF file\n"
+#endif
+           "\n"
+           "sheetex-cli COMMAND --help describes a command and its options.\n"
+           "Exit status: 0 done, 1 the drawing could not be read or written, 2 bad usage.\n";
 }
 
 } // namespace
+
+bool WantsHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+bool LoadColorMapOption(const std::string& file, TColorMap& map, std::ostream& err) {
+    auto path = FindFile(file);
+    if (!path) {
+        err << "sheetex-cli: " << file << ": colour map file not found\n";
+        return false;
+    }
+    map.LoadFromFile(*path);
+    return true;
+}
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
@@ -27,7 +71,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunExport(rest, out, err);
 #endif
     if (args[0] == "--help" || args[0] == "-h") {
-        Usage(out);
+        Help(out);
         return 0;
     }
     err << "sheetex-cli: unknown command \"" << args[0] << "\"\n";

@@ -45,15 +45,35 @@ std::string Lower(std::string text) {
     return text;
 }
 
-const char* Usage() {
-    return "usage: sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] "
-           "[--font NAME]\n"
+std::string Usage() {
+    return ExportUsage() +
            "  OUT ends in .png (default size 1920x1080), .svg or .pdf (A3 landscape)\n";
 }
 
 } // namespace
 
+std::string ExportUsage() {
+    return "usage: sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] "
+           "[--font NAME]\n";
+}
+
+std::string ExportHelp() {
+    return ExportUsage() +
+           "Reads a KDW or DXF drawing and draws it fitted into a PNG, SVG or PDF file, as\n"
+           "printing to fit does (98 %, centred). Prints OUT when done.\n"
+           "  OUT ends in .png (default size 1920x1080), .svg or .pdf (A3 landscape)\n"
+           "  --mode 2|3|4     2 black (default), 3 colour, 4 black with mark-up in colour\n"
+           "  --size WxH       PNG size in pixels\n"
+           "  --colormap FILE  colour map (default: \"colormap\" in the current folder, the\n"
+           "                   program's folder or its ../cad3d/colormap folder)\n"
+           "  --font NAME      font of the texts\n";
+}
+
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << ExportHelp();
+        return 0;
+    }
     TExportOptions options;
     std::string in;
     std::string outPath;
@@ -101,12 +121,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     TColorMap map;
     if (!colorMapFile.empty()) {
-        auto found = FindFile(colorMapFile);
-        if (!found) {
-            err << "sheetex-cli: " << colorMapFile << ": colour map file not found\n";
+        if (!LoadColorMapOption(colorMapFile, map, err))
             return 2;
-        }
-        map.LoadFromFile(*found);
     } else {
         map.LoadFromFile("colormap");
     }
@@ -127,7 +143,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         TMessagesGuard guard(messages);
         try {
             ok = dxf ? drawing.ReadDxfFile(*path) : drawing.LoadDrawing(*path);
-        } catch (const std::exception& e) {
+        } catch (const EFOpenError& e) {
             err << "sheetex-cli: " << in << ": " << e.what() << "\n";
             return 1;
         }

@@ -1,7 +1,8 @@
-// sheetex-cli write IN OUT [--layer NAME]: reads a KDW or DXF drawing and writes it as a KDW
-// file, whole or one layer of it (the form of an annotation file).
+// sheetex-cli write IN OUT [--layer NAME] [--colormap FILE]: reads a KDW or DXF drawing and
+// writes it as a KDW file, whole or one layer of it (the form of an annotation file).
 
 #include "cli.h"
+#include "colours.h"
 #include "drawkdw.h"
 #include "messages.h"
 #include "stringutils.h"
@@ -11,8 +12,6 @@
 #include <ostream>
 
 namespace {
-
-constexpr const char* WriteUsage = "usage: sheetex-cli write IN OUT.kdw [--layer NAME]\n";
 
 // Every message box goes to the error stream, in order.
 class TStreamMessages : public TMessages {
@@ -33,27 +32,51 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
 
 } // namespace
 
+std::string WriteUsage() {
+    return "usage: sheetex-cli write IN OUT.kdw [--layer NAME] [--colormap FILE]\n";
+}
+
+std::string WriteHelp() {
+    return WriteUsage() +
+           "Reads a KDW or DXF drawing as a drawing window does and writes it as a KDW file (to a\n"
+           "temporary file renamed into place), whole or one layer of it in the form of an\n"
+           "annotation file. The reader's messages go to the error stream; prints OUT when done.\n"
+           "  --layer NAME     write only the entities of this layer\n"
+           "  --colormap FILE  colour map for the colour indexes read and written (without one\n"
+           "                   every colour index written is 0)\n";
+}
+
 int RunWrite(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << WriteHelp();
+        return 0;
+    }
     std::vector<std::string> files;
     std::optional<std::string> layerName;
+    std::optional<std::string> colorMapFile;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--layer") {
+        if (args[i] == "--layer" || args[i] == "--colormap") {
             if (i + 1 >= args.size()) {
-                err << "sheetex-cli write: --layer needs a value\n" << WriteUsage;
+                err << "sheetex-cli write: " << args[i] << " needs a value\n" << WriteUsage();
                 return 2;
             }
-            layerName = args[++i];
+            (args[i] == "--layer" ? layerName : colorMapFile) = args[i + 1];
+            ++i;
         } else if (args[i].size() > 2 && args[i].compare(0, 2, "--") == 0) {
-            err << "sheetex-cli write: unknown option \"" << args[i] << "\"\n" << WriteUsage;
+            err << "sheetex-cli write: unknown option \"" << args[i] << "\"\n" << WriteUsage();
             return 2;
         } else {
             files.push_back(args[i]);
         }
     }
     if (files.size() != 2) {
-        err << "sheetex-cli write: give one drawing to read and one file to write\n" << WriteUsage;
+        err << "sheetex-cli write: give one drawing to read and one file to write\n"
+            << WriteUsage();
         return 2;
     }
+    TColorMap map;
+    if (colorMapFile && !LoadColorMapOption(*colorMapFile, map, err))
+        return 2;
     const std::string& in = files[0];
     const std::string& target = files[1];
     bool dxf = EndsWithNoCase(in, ".dxf");
@@ -71,10 +94,12 @@ int RunWrite(const std::vector<std::string>& args, std::ostream& out, std::ostre
     TMessagesGuard guard(messages);
     TKDWDrawing drawing;
     drawing.Clear();
+    if (colorMapFile)
+        drawing.ColorMap = &map;
     bool ok = false;
     try {
         ok = dxf ? drawing.ReadDxfFile(*path) : drawing.LoadDrawing(*path);
-    } catch (const std::exception& e) {
+    } catch (const EFOpenError& e) {
         err << "sheetex-cli: " << in << ": " << e.what() << "\n";
         return 1;
     }

@@ -67,25 +67,42 @@ std::string Extension(const std::string& path) {
 
 } // namespace
 
+std::string InfoUsage() {
+    return "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] "
+           "[--prefer-model-xrefs]\n";
+}
+
+std::string InfoHelp() {
+    return InfoUsage() +
+           "Reads a KDW or DXF drawing as a drawing window does and prints a JSON object: format,\n"
+           "ok, name, extents, layers, blocks, external references, entity counts, skipped DXF\n"
+           "records, the messages the reader showed (in order) and, for a KDW drawing, its base\n"
+           "drawing, revision and header records. When the reader fails the object is printed\n"
+           "all the same, with \"ok\": false, and the exit status is 1.\n"
+           "  --entities            list every entity as well\n"
+           "  --colormap FILE       colour map for the colour indexes (without one every colour\n"
+           "                        is cyan)\n"
+           "  --model DIR           model folder whose par/model.par places external references\n"
+           "  --prefer-model-xrefs  take external references from the model's xrf folder first\n";
+}
+
 int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (WantsHelp(args)) {
+        out << InfoHelp();
+        return 0;
+    }
     TInfoOptions options;
     std::string error;
     if (!ParseOptions(args, options, error)) {
-        err << "sheetex-cli info: " << error << "\n"
-            << "usage: sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] "
-               "[--prefer-model-xrefs]\n";
+        err << "sheetex-cli info: " << error << "\n" << InfoUsage();
         return 2;
     }
 
     std::unique_ptr<TColorMap> map;
     if (!options.colorMap.empty()) {
-        auto path = FindFile(options.colorMap);
-        if (!path) {
-            err << "sheetex-cli: " << options.colorMap << ": colour map file not found\n";
-            return 2;
-        }
         map = std::make_unique<TColorMap>();
-        map->LoadFromFile(*path);
+        if (!LoadColorMapOption(options.colorMap, *map, err))
+            return 2;
     }
     if (!options.model.empty()) {
         if (!FindFolder(options.model)) {
@@ -102,18 +119,12 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             << ": not a drawing file this program reads (.kdw, .dxf)\n";
         return 1;
     }
-    auto path = FindFile(options.file);
-    if (!path) {
-        err << "sheetex-cli: " << options.file << ": no such file\n";
-        return 1;
-    }
+    // A file that is not there goes to the reader all the same: its messages say so.
+    const auto found = FindFile(options.file);
+    const std::string path = found ? *found : options.file;
 
     // The drawing as a drawing window prepares it: cleared, with the colour map.
     TKDWDrawing drawing;
-    if (kdw && !drawing.HasKdwHeader(*path)) {
-        err << "sheetex-cli: " << options.file << ": not a KDW drawing (no valid header)\n";
-        return 1;
-    }
     drawing.Clear();
     drawing.PreferModelXRefs = options.preferModelXRefs;
     drawing.ColorMap = map.get();
@@ -122,10 +133,10 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     {
         TMessagesGuard guard(messages);
         try {
-            ok = kdw ? drawing.LoadDrawing(*path) : drawing.ReadDxfFile(*path);
-        } catch (const std::exception& e) {
-            err << "sheetex-cli: " << options.file << ": " << e.what() << "\n";
-            return 1;
+            ok = kdw ? drawing.LoadDrawing(path) : drawing.ReadDxfFile(path);
+        } catch (const EFOpenError& e) {
+            // The DXF reader raises, rather than shows, that the file cannot be opened.
+            messages.texts.push_back(e.what());
         }
     }
     drawing.ComputeExtents();
@@ -155,5 +166,13 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (options.entities)
         j["entities"] = body["entities"];
     out << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
-    return ok ? 0 : 1;
+    if (ok)
+        return 0;
+    if (!found)
+        err << "sheetex-cli: " << options.file << ": no such file\n";
+    else if (kdw && !drawing.HasKdwHeader(path))
+        err << "sheetex-cli: " << options.file << ": not a KDW drawing (no valid header)\n";
+    else
+        err << "sheetex-cli: " << options.file << ": the drawing could not be read\n";
+    return 1;
 }

@@ -1,0 +1,72 @@
+// File menu: open, close and exit.
+#include "command.h"
+#include "menus.h"
+
+#include "commandline.h"
+#include "dialogs.h"
+#include "mainform.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStyle>
+
+namespace {
+
+class TFileOpen : public TCommand {
+public:
+    static constexpr const char* Name = "FileOpen";
+    explicit TFileOpen(TMainForm& main) : TCommand(main, "&Open ...") {
+        Action()->setIcon(main.style()->standardIcon(QStyle::SP_DialogOpenButton));
+        Action()->setToolTip("Open File");
+    }
+    void Execute() override {
+        TMainForm& main = Main();
+        main.CloseSplash();
+        const QString filter =
+            "Drawings and Packages (*.kdw *.flx *.dxf *.kdz);;Quarrik Drawings (*.kdw *.flx);;"
+            "Quarrik Drawing Packages (*.kdz);;DXF Drawings (*.dxf)";
+        const QString name = QFileDialog::getOpenFileName(&main, "Open", QString(), filter);
+        if (name.isEmpty())
+            return;
+        const std::string path = name.toStdString();
+        const std::string lower = LowerAscii(path);
+        auto has = [&](const char* part) { return lower.find(part) != std::string::npos; };
+        if (has(".kdw") || has(".flx") || has(".dxf")) {
+            main.SetModel("");
+            main.SetPackage("");
+            main.OpenDrawing(path);
+        } else {
+            Dialogs().Message("File Type not recognized !", "");
+        }
+    }
+};
+
+class TFileClose : public TCommand {
+public:
+    static constexpr const char* Name = "FileClose";
+    explicit TFileClose(TMainForm& main) : TCommand(main, "&Close") {}
+    void Execute() override { Main().MdiArea()->closeActiveSubWindow(); }
+    bool Enabled(const TMenuState& state) const override { return state.anyWindow; }
+    bool Visible(const TMenuState& state) const override { return state.anyWindow; }
+};
+
+class TFileExit : public TCommand {
+public:
+    static constexpr const char* Name = "FileExit";
+    explicit TFileExit(TMainForm& main) : TCommand(main, "E&xit") {
+        Action()->setIcon(main.style()->standardIcon(QStyle::SP_DialogCloseButton));
+        Action()->setToolTip("Exit");
+    }
+    void Execute() override { Main().close(); }
+};
+
+} // namespace
+
+void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
+    menu.addAction(commands.Add<TFileOpen>(main).Action());
+    menu.addAction(commands.Add<TFileClose>(main).Action());
+    menu.addSeparator();
+    menu.addAction(commands.Add<TFileExit>(main).Action());
+}

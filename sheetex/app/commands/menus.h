@@ -1,0 +1,16 @@
+#pragma once
+// The main window's menus. Each function registers the commands of one menu with the container
+// and fills the menu with them, in menu order; a new command is one class in its menu's file and
+// one line in its function.
+
+class QMenu;
+class TCommandContainer;
+class TMainForm;
+
+void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddToolMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+// The Window menu also lists the open windows after its commands.
+void AddWindowMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddHelpMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);

@@ -1,0 +1,27 @@
+# Each program is run in an empty folder with --help (usage on standard output, status 0), with
+# --help after a word it would take as a folder or file (the same), and with an option it does
+# not know (status 2); the folder stays empty every time.
+foreach(program ${PROGRAMS})
+  get_filename_component(name ${program} NAME)
+  foreach(case "0;--help" "0;out;--help" "2;--no-such-option")
+    list(POP_FRONT case expected)
+    set(dir ${WORK}/${name})
+    file(REMOVE_RECURSE ${dir})
+    file(MAKE_DIRECTORY ${dir})
+    execute_process(COMMAND ${program} ${case} WORKING_DIRECTORY ${dir}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL expected)
+      message(FATAL_ERROR "${name} ${case}: exit ${rc}, expected ${expected}\n${out}\n${err}")
+    endif()
+    if(expected EQUAL 0 AND NOT out MATCHES "^usage: ${name} ")
+      message(FATAL_ERROR "${name} ${case}: no usage on standard output\n${out}")
+    endif()
+    if(expected EQUAL 2 AND NOT err MATCHES "^usage: ${name} ")
+      message(FATAL_ERROR "${name} ${case}: no usage on standard error\n${err}")
+    endif()
+    file(GLOB written LIST_DIRECTORIES true ${dir}/*)
+    if(written)
+      message(FATAL_ERROR "${name} ${case} wrote ${written}")
+    endif()
+  endforeach()
+endforeach()
