@@ -8,5 +8,10 @@
 #include <string>
 #include <vector>
 
+inline constexpr const char* kViewCommandsUsage =
+    "       modrover-cli render FILE OUT.png [--view N | --direction NAME] [--size WxH]\n"
+    "                    [--mode wire|hidden|shaded|transparent]\n"
+    "       modrover-cli export FILE OUT.stl|OUT.glb\n";
+
 int RunRenderCommand(const std::vector<std::string>& args);
 int RunExportCommand(const std::vector<std::string>& args);
