@@ -2,10 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +10,7 @@
 #include "kelbodyinstances.h"
 #include "kelglbody.h"
 #include "kelglfittings.h"
+#include "kelpaths.h"
 #include "kelscenegeometry.h"
 #include "modeldoc.h"
 
@@ -36,30 +34,6 @@ bool Shown(const KelGLBody* body) {
 
 } // namespace
 
-bool KelWriteFileReplacing(const std::string& path, const std::string& bytes) {
-    namespace fs = std::filesystem;
-    std::random_device rd;
-    const fs::path target(path);
-    const fs::path temp(path + "." + std::to_string(rd() % 1000000u) + ".tmp");
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    std::error_code ec;
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok)
-        fs::remove(temp, ec);
-    return ok;
-}
-
 std::string KelExportStl(const KelModelDoc& doc, const KelSceneGeometry& g,
                          const std::string& path) {
     std::string out(80, '\0');
@@ -72,7 +46,7 @@ std::string KelExportStl(const KelModelDoc& doc, const KelSceneGeometry& g,
             continue;
         const KelSolidRange& r = g.Range(body->Solid());
         KelForEachPlacement(*body, [&](const KelPlacement& m) {
-            for (std::uint32_t i = r.triangleFirst; i + 2 < r.triangleFirst + r.triangleCount + 0u;
+            for (std::uint32_t i = r.triangleFirst; i + 2 < r.triangleFirst + r.triangleCount;
                  i += 3) {
                 KelVector v[3];
                 for (int k = 0; k < 3; ++k)

@@ -14,6 +14,3 @@ std::string KelExportStl(const KelModelDoc& doc, const KelSceneGeometry& geometr
                          const std::string& path);
 std::string KelExportGlb(const KelModelDoc& doc, const KelSceneGeometry& geometry,
                          const std::string& path);
-
-// Writes bytes through a temporary file beside the target renamed into place.
-bool KelWriteFileReplacing(const std::string& path, const std::string& bytes);
