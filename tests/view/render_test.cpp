@@ -101,6 +101,16 @@ int CountNot(const QImage& image, QRgb background) {
     return n;
 }
 
+// Pixels of the colour (within 2) in the rectangle (the whole image by default).
+int CountColour(const QImage& image, QRgb colour, QRect area = QRect()) {
+    area = area.isNull() ? image.rect() : area.intersected(image.rect());
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += Near(image.pixel(x, y), colour, 2) ? 1 : 0;
+    return n;
+}
+
 void ExpectBaseline(const QImage& image, const char* name) {
     ASSERT_FALSE(image.isNull());
     const QString path = QStringLiteral(VIEW_BASELINES "/%1.png").arg(QLatin1String(name));
@@ -165,11 +175,7 @@ TEST_F(RenderTest, EdgesOfModeThreeTakeTheEdgeColour) {
     KelViewSettings settings = Plain();
     settings.edgeColour = KelRgb(255, 255, 0);
     const QImage image = Draw(s, Fitted(s, 5405), settings);
-    int yellow = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            yellow += Near(image.pixel(x, y), qRgb(255, 255, 0), 2) ? 1 : 0;
-    EXPECT_GT(yellow, 50);
+    EXPECT_GT(CountColour(image, qRgb(255, 255, 0)), 50);
 }
 
 TEST_F(RenderTest, TranslucentMembersShowFittingsBehind) {
@@ -259,11 +265,7 @@ TEST_F(RenderTest, ClashLabelInTheClashColourOverTheBodies) {
     ExpectBaseline(image, "clash_label");
     // The label starts at the clash point's pixel and runs to the right and up from there.
     const KelPixel at = camera.WorldToPixel(KelVector(0, 0, 700), KelRect{0, 0, kW, kH});
-    int yellow = 0;
-    for (int y = std::max(0, at.y - 16); y <= std::min(kH - 1, at.y + 4); ++y)
-        for (int x = std::max(0, at.x); x < std::min(kW, at.x + 30); ++x)
-            yellow += Near(image.pixel(x, y), qRgb(255, 255, 0), 2) ? 1 : 0;
-    EXPECT_GT(yellow, 20);
+    EXPECT_GT(CountColour(image, qRgb(255, 255, 0), QRect(at.x, at.y - 16, 30, 21)), 20);
     settings.clashes = false;
     const QImage without = Draw(s, camera, settings);
     EXPECT_NE(without, image);
@@ -272,11 +274,7 @@ TEST_F(RenderTest, ClashLabelInTheClashColourOverTheBodies) {
     printing.printing = true;
     settings.clashes = true;
     const QImage printed = Draw(s, camera, settings, printing);
-    int printedYellow = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            printedYellow += Near(printed.pixel(x, y), qRgb(255, 255, 0), 2) ? 1 : 0;
-    EXPECT_EQ(printedYellow, 0);
+    EXPECT_EQ(CountColour(printed, qRgb(255, 255, 0)), 0);
 }
 
 TEST_F(RenderTest, AxisInTheCornerAndNothingElseWithoutAModel) {
@@ -294,11 +292,7 @@ TEST_F(RenderTest, AxisInTheCornerAndNothingElseWithoutAModel) {
     KelViewSettings settings = Plain();
     settings.axis = true;
     const QImage withAxis = Draw(s, Fitted(s, 5405), settings);
-    int red = 0;
-    for (int y = kH / 2; y < kH; ++y)
-        for (int x = 0; x < kW / 3; ++x)
-            red += Near(withAxis.pixel(x, y), qRgb(255, 0, 0), 2) ? 1 : 0;
-    EXPECT_GT(red, 10);
+    EXPECT_GT(CountColour(withAxis, qRgb(255, 0, 0), QRect(0, kH / 2, kW / 3, kH - kH / 2)), 10);
 }
 
 } // namespace
