@@ -17,9 +17,11 @@ modrover_cli=$(find "$build/modrover" -name modrover-cli -type f -perm -u+x | he
 work=${TMPDIR:-/tmp}/quarrik-whole-process
 mkdir -p "$work"
 dxf=$work/drawing-$entities.dxf
+curves=$work/drawing-$entities-curves.dxf
 kdw=$work/drawing-$entities.kdw
 mrv=$work/model-$bodies.mrv
 [ -f "$dxf" ] || "$build/tools/bigdrawing/bigdrawing" "$dxf" "$entities"
+[ -f "$curves" ] || "$build/tools/bigdrawing/bigdrawing" "$curves" "$entities" --curves
 [ -f "$kdw" ] || QT_QPA_PLATFORM=offscreen "$sheetex_cli" write "$dxf" "$kdw" >/dev/null
 [ -f "$mrv" ] || "$build/tools/samplemodel/samplemodel" --large "$mrv" "$bodies"
 export QT_QPA_PLATFORM=offscreen
@@ -47,6 +49,8 @@ echo "| file | program | baseline | ratio | peak | target |"
 echo "|---|---|---|---|---|---|"
 row "$(basename "$dxf") ($(du -m "$dxf" | cut -f1) MB), sheetex-cli info" \
   "$sheetex_cli info $dxf" "wc -l $dxf" "<= 10x, < 150 MB"
+row "$(basename "$curves") ($(du -m "$curves" | cut -f1) MB), sheetex-cli info" \
+  "$sheetex_cli info $curves" "$sheetex_cli info $dxf" "<= 1.5x the plain file"
 row "$(basename "$kdw") ($(du -m "$kdw" | cut -f1) MB), sheetex-cli info" \
   "$sheetex_cli info $kdw" "wc -l $kdw" "<= 8x, < 150 MB"
 row "$(basename "$mrv") ($(du -m "$mrv" | cut -f1) MB), modrover-cli info" \

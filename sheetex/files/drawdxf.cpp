@@ -1,5 +1,6 @@
 #include "drawdxf.h"
 
+#include "dxfhatch.h"
 #include "messages.h"
 #include "stringutils.h"
 #include "winpath.h"
@@ -8,8 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -77,6 +80,11 @@ unsigned PresenceBit(int code) {
         return 0;
     }
 }
+
+// Records read into entities, in the order of the readers in ReadEntity.
+constexpr std::string_view SourceNames[] = {"LINE",  "3DLINE", "POLYLINE", "LWPOLYLINE", "TEXT",
+                                            "MTEXT", "ARC",    "CIRCLE",   "ELLIPSE",    "POINT",
+                                            "SOLID", "3DFACE", "INSERT",   "HATCH",      "SPLINE"};
 
 bool Has(unsigned present, unsigned bits) {
     return (present & bits) == bits;
@@ -216,6 +224,8 @@ bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::st
     Name = name;
     Current = {nullptr, RGBColor(0, 255, 255), 0, 0.001};
     CurrentBlock = nullptr;
+    made_.fill(0);
+    patternsTooDense_ = 0;
     StartProgress(size);
 
     NextPair();
@@ -250,6 +260,17 @@ bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::st
     bulges_ = {};
     widths_ = {};
     pairs_ = nullptr;
+    static_assert(std::size(SourceNames) == std::tuple_size_v<decltype(made_)>);
+    for (size_t i = 0; i < made_.size(); ++i)
+        if (made_[i])
+            Sources[std::string(SourceNames[i])] += made_[i];
+    if (patternsTooDense_) {
+        std::string text = "Hatch pattern \"" + firstTooDense_ + "\" would need more than " +
+                           std::to_string(MaxPatternSegments) + " lines: its boundary is drawn";
+        if (patternsTooDense_ > 1)
+            text += " (" + std::to_string(patternsTooDense_) + " hatches)";
+        Messages().Message(text + ".", "");
+    }
     CurrentBlock = nullptr;
     Modified = false;
     return true;
@@ -321,6 +342,7 @@ void TDXFDrawing::ReadLayerTable() {
         bool hasName = false;
         int colour = 4;
         int style = 1;
+        double width = 0.001;
         while (NextPair() && Code() != 0) {
             switch (Code()) {
             case 2:
@@ -335,12 +357,18 @@ void TDXFDrawing::ReadLayerTable() {
                 colour = value < 0 ? 4 : (value & 0xFF);
                 break;
             }
+            case 370: {
+                int weight = pairs_->IntValue();
+                if (weight >= 0 && weight <= 211)
+                    width = weight / 100.0;
+                break;
+            }
             default:
                 break;
             }
         }
         if (hasName) {
-            TLayerDef* layer = AddLayer(name, colour, 0.001, style);
+            TLayerDef* layer = AddLayer(name, colour, width, style);
             Current.Layer = layer;
         }
     }
@@ -405,32 +433,22 @@ void TDXFDrawing::ReadEntities() {
 }
 
 void TDXFDrawing::ReadEntity() {
-    if (ValueIs("LINE") || ValueIs("3DLINE"))
-        ReadLine();
-    else if (ValueIs("POLYLINE"))
-        ReadPolyline();
-    else if (ValueIs("LWPOLYLINE"))
-        ReadLwPolyline();
-    else if (ValueIs("TEXT"))
-        ReadText();
-    else if (ValueIs("MTEXT"))
-        ReadMText();
-    else if (ValueIs("ARC"))
-        ReadArc(false);
-    else if (ValueIs("CIRCLE"))
-        ReadArc(true);
-    else if (ValueIs("ELLIPSE"))
-        ReadEllipse();
-    else if (ValueIs("POINT"))
-        ReadPoint();
-    else if (ValueIs("SOLID"))
-        ReadSolid();
-    else if (ValueIs("3DFACE"))
-        Read3DFace();
-    else if (ValueIs("INSERT"))
-        ReadInsert();
-    else
-        SkipRecord(pairs_->Value());
+    using TReader = void (TDXFDrawing::*)();
+    static constexpr TReader Readers[] = {
+        &TDXFDrawing::ReadLine,       &TDXFDrawing::ReadLine,   &TDXFDrawing::ReadPolyline,
+        &TDXFDrawing::ReadLwPolyline, &TDXFDrawing::ReadText,   &TDXFDrawing::ReadMText,
+        &TDXFDrawing::ReadArcOnly,    &TDXFDrawing::ReadCircle, &TDXFDrawing::ReadEllipse,
+        &TDXFDrawing::ReadPoint,      &TDXFDrawing::ReadSolid,  &TDXFDrawing::Read3DFace,
+        &TDXFDrawing::ReadInsert,     &TDXFDrawing::ReadHatch,  &TDXFDrawing::ReadSpline};
+    static_assert(std::size(Readers) == std::size(SourceNames));
+    for (size_t i = 0; i < std::size(Readers); ++i) {
+        if (ValueIs(SourceNames[i])) {
+            source_ = i;
+            (this->*Readers[i])();
+            return;
+        }
+    }
+    SkipRecord(pairs_->Value());
 }
 
 void TDXFDrawing::HandleAttribute(int code) {
@@ -471,9 +489,31 @@ void TDXFDrawing::HandleAttribute(int code) {
             Current.Color = ColorMap->IndexToColor(value < 0 ? 4 : (value & 0xFF));
         }
         break;
+    case 370: {
+        double width = 0;
+        if (LineWeightWidth(pairs_->IntValue(), width))
+            Current.Width = width;
+        break;
+    }
     default:
         break;
     }
+}
+
+bool TDXFDrawing::LineWeightWidth(int weight, double& width) const {
+    if (weight == -1 || weight == -2) {
+        // By block: the block's entities are read before any insert; they keep their layer's.
+        if (!Current.Layer)
+            return false;
+        width = Current.Layer->Width;
+    } else if (weight == -3) {
+        width = 0.001;
+    } else if (weight >= 0 && weight <= 211) {
+        width = weight / 100.0;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TDXFDrawing::CollectRecord(bool wantZ) {
@@ -489,6 +529,7 @@ void TDXFDrawing::CollectRecord(bool wantZ) {
 }
 
 void TDXFDrawing::Emit(TDrawObj* entity) {
+    ++made_[source_];
     AddEntity(entity);
 }
 
@@ -612,6 +653,7 @@ void TDXFDrawing::ReadInsert() {
     double xScale = Has(present_, Has41) ? collector_.xScale : 1.0;
     double yScale = Has(present_, Has42) ? collector_.yScale : 1.0;
     double rotation = Has(present_, Has50) ? collector_.angle1 : 0.0;
+    ++made_[source_];
     Entities.Append(new TBlockInsert(*block, point, xScale, yScale, rotation, Current));
     Modified = true;
 }
@@ -757,7 +799,8 @@ void TDXFDrawing::EmitPolylineSegments(bool closed) {
         const TPoint2 p = vertices_[i];
         const TPoint2 q = vertices_[i + 1];
         double b = bulges_[i];
-        double w = widths_[i];
+        // Segments without a width of their own take the entity's (line weight or layer).
+        double w = widths_[i] != 0 ? widths_[i] : Current.Width;
         if (std::fabs(q.x - p.x) < 0.001 && std::fabs(q.y - p.y) < 0.001)
             continue;
         if (std::fabs(b) < 0.0001 || std::isnan(b)) {
@@ -822,6 +865,10 @@ void TDXFDrawing::ReadEllipse() {
         double ct = std::cos(t), st = std::sin(t);
         points.push_back({c.x + ct * major.x + st * minor.x, c.y + ct * major.y + st * minor.y});
     }
+    EmitCurve(std::move(points));
+}
+
+void TDXFDrawing::EmitCurve(std::vector<TPoint2> points) {
     if (CurrentBlock) {
         // Block definitions hold only lines, texts, arcs and fills: the outline as lines.
         for (size_t i = 0; i + 1 < points.size(); ++i)

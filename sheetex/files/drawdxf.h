@@ -1,7 +1,7 @@
 #pragma once
 // A drawing read from an ASCII DXF file: the LAYER table, block definitions and the entities
 // LINE, 3DLINE, POLYLINE/VERTEX, LWPOLYLINE, TEXT, MTEXT, ARC, CIRCLE, ELLIPSE, POINT, SOLID,
-// 3DFACE and INSERT. Every other record is skipped and counted by its name.
+// 3DFACE, INSERT, HATCH and SPLINE. Every other record is skipped and counted by its name.
 
 #include "DXF_Utils.h"
 #include "drawing.h"
@@ -31,6 +31,8 @@ public:
 
     // Records not drawn, by record name (upper case), over every read into this drawing.
     std::map<std::string, int> Skipped;
+    // Entities made, by the name of the record they were made from.
+    std::map<std::string, long long> Sources;
 
 private:
     bool ReadFrom(TDxfLineSource& source, long long size, const std::string& name);
@@ -67,6 +69,17 @@ private:
     void ReadSolid();
     void Read3DFace();
     void ReadInsert();
+    void ReadCircle() { ReadArc(true); }
+    void ReadArcOnly() { ReadArc(false); }
+    // Hatches become fills (solid) or clipped pattern lines; splines polylines.
+    void ReadHatch();
+    void ReadSpline();
+    // A flattened curve: one polyline, or lines inside a block definition.
+    void EmitCurve(std::vector<TPoint2> points);
+    void EmitHatchBoundary(const std::vector<std::vector<TPoint2>>& rings);
+    // A line weight (group 370, hundredths of a millimetre; -1 by layer, -2 by block,
+    // -3 default) as a width in drawing units; false for other values.
+    bool LineWeightWidth(int weight, double& width) const;
 
     // Lines and arcs for the vertex list (with the segment bulges and widths).
     void EmitPolylineSegments(bool closed);
@@ -91,4 +104,10 @@ private:
     long long progressStep_ = 1;
     long long nextProgress_ = 0;
     long long lines_ = 0;
+    // Entities made from each kind of record during one read (see Sources).
+    std::array<long long, 15> made_{};
+    std::size_t source_ = 0;
+    // Hatch patterns drawn as their boundary during one read, and the first one's name.
+    int patternsTooDense_ = 0;
+    std::string firstTooDense_;
 };

@@ -8,6 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
+
+#ifdef SHEETEX_CLI_EXPORT
+#include <QImage>
+#endif
 
 using nlohmann::json;
 
@@ -39,7 +44,7 @@ TEST(FilesCli, InfoSummarisesDxfDrawing) {
     EXPECT_EQ(j["extents"].size(), 4u);
     EXPECT_FALSE(j.contains("entities"));
     EXPECT_EQ(j["messages"], json::array());
-    EXPECT_EQ(j["skipped"], (json{{"INSERT", 1}, {"SPLINE", 1}}));
+    EXPECT_EQ(j["skipped"], (json{{"INSERT", 1}}));
     EXPECT_EQ(j["xrefs"], json::array());
 
     // Counts agree with what ezdxf reports for the file.
@@ -47,9 +52,13 @@ TEST(FilesCli, InfoSummarisesDxfDrawing) {
     json expected = json::parse(in);
     std::map<std::string, int> counts;
     for (const json& e : expected["entities"])
-        counts[e["type"]]++;
+        counts[e["type"] == "spline" ? "polyline" : e["type"]]++;
     for (const char* type : {"line", "polyline", "text", "fill", "arc", "insert"})
         EXPECT_EQ(j["counts"][type].get<int>(), counts[type]) << type;
+    // What each kind of record became: the spline one polyline.
+    EXPECT_EQ(j["sources"]["SPLINE"], 1);
+    EXPECT_GE(j["sources"]["ELLIPSE"], 2); // and the lines of the one in the block
+    EXPECT_FALSE(j["sources"].contains("HATCH"));
     EXPECT_EQ(j["counts"]["ellipse"], 0);
     EXPECT_EQ(j["counts"]["cloud"], 0);
 
@@ -187,3 +196,24 @@ TEST(FilesCli, HelpHasNoSideEffects) {
     EXPECT_EQ(help.find("export"), std::string::npos);
 #endif
 }
+
+#ifdef SHEETEX_CLI_EXPORT
+TEST(FilesCli, SolidHatchIslandStaysEmptyInThePicture) {
+    // A 100 x 100 solid square with a 40 x 40 hole in the middle, written by ezdxf.
+    const auto png =
+        std::filesystem::temp_directory_path() / ("island_" + std::to_string(::getpid()) + ".png");
+    CliRun run({"export", std::string(FILES_FIXTURES) + "/ezdxf_island.dxf", png.string(), "--size",
+                "200x200", "--mode", "2"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    QImage image(QString::fromStdString(png.string()));
+    std::filesystem::remove(png);
+    ASSERT_EQ(image.size(), QSize(200, 200));
+    // Scale 2 x 0.98 = 1.96 about the centre (100, 100): the square spans 2..198, the hole
+    // 60.8..139.2.
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    for (auto [x, y] : {std::pair{10, 10}, {190, 190}, {30, 100}, {100, 170}, {55, 100}})
+        EXPECT_TRUE(dark(x, y)) << x << "," << y;
+    for (auto [x, y] : {std::pair{100, 100}, {66, 66}, {134, 134}, {100, 135}, {0, 100}})
+        EXPECT_FALSE(dark(x, y)) << x << "," << y;
+}
+#endif

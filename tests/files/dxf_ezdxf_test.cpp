@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -28,6 +29,41 @@ bool AngleNear(double a, double b) {
 void ExpectPoint(const TPoint2& p, const json& expected, const std::string& what) {
     EXPECT_NEAR(p.x, expected[0].get<double>(), Eps) << what;
     EXPECT_NEAR(p.y, expected[1].get<double>(), Eps) << what;
+}
+
+TPoint2 Point(const json& p) {
+    return {p[0].get<double>(), p[1].get<double>()};
+}
+
+double DistanceToPolyline(const TPoint2& p, const std::vector<TPoint2>& line) {
+    double best = HUGE_VAL;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const TPoint2 a = line[i], b = line[i + 1];
+        double dx = b.x - a.x, dy = b.y - a.y;
+        double l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+    }
+    return best;
+}
+
+// The polyline and ezdxf's flattening of the same curve stay within the chordal tolerance of
+// each other (each within the tolerance of the true curve), with the same ends.
+void ExpectSameCurve(const std::vector<TPoint2>& points, const json& expected,
+                     const std::string& what) {
+    const double tolerance = expected["tolerance"];
+    std::vector<TPoint2> theirs;
+    for (const json& p : expected["points"])
+        theirs.push_back(Point(p));
+    ASSERT_GE(points.size(), 2u) << what;
+    EXPECT_NEAR(points.front().x, theirs.front().x, 1e-9) << what;
+    EXPECT_NEAR(points.front().y, theirs.front().y, 1e-9) << what;
+    EXPECT_NEAR(points.back().x, theirs.back().x, 1e-9) << what;
+    EXPECT_NEAR(points.back().y, theirs.back().y, 1e-9) << what;
+    for (const TPoint2& p : points)
+        EXPECT_LE(DistanceToPolyline(p, theirs), 2 * tolerance) << what;
+    for (const TPoint2& p : theirs)
+        EXPECT_LE(DistanceToPolyline(p, points), 2 * tolerance) << what;
 }
 
 class FilesDxfEzdxf : public testing::TestWithParam<const char*> {};
@@ -121,6 +157,10 @@ TEST_P(FilesDxfEzdxf, MatchesWhatEzdxfReports) {
                 double v = (-(p.x - cx) * my + (p.y - cy) * mx) / a;
                 EXPECT_NEAR(u * u / (a * a) + v * v / (b * b), 1.0, 1e-9) << what;
             }
+        } else if (type == "spline") {
+            auto* poly = dynamic_cast<TPolyLine*>(all[i]);
+            ASSERT_TRUE(poly) << what;
+            ExpectSameCurve(poly->Points, e, what);
         } else if (type == "insert") {
             auto* insert = dynamic_cast<TBlockInsert*>(all[i]);
             ASSERT_TRUE(insert) << what;
@@ -149,3 +189,79 @@ TEST_P(FilesDxfEzdxf, MatchesWhatEzdxfReports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FilesDxfEzdxf, testing::Values("ezdxf_r12", "ezdxf_r2000"));
+
+TEST(FilesDxfEzdxfHatch, HatchesSplinesAndLineWeightsMatchEzdxf) {
+    const std::string base = std::string(FILES_FIXTURES) + "/ezdxf_hatch";
+    std::ifstream in(base + ".json");
+    ASSERT_TRUE(in);
+    const json expected = json::parse(in);
+    TDXFDrawing drawing;
+    drawing.Clear();
+    ASSERT_TRUE(drawing.ReadDxfFile(base + ".dxf"));
+    EXPECT_EQ(drawing.Skipped, (std::map<std::string, int>{}));
+
+    std::map<std::string, std::vector<TDrawObj*>> byLayer;
+    for (TDrawObj* e : drawing.Entities)
+        byLayer[e->Layer->Name].push_back(e);
+
+    // Solid hatches: fills covering ezdxf's area of the boundary (islands taken out).
+    for (const auto& [layer, area] : expected["areas"].items()) {
+        double sum = 0;
+        ASSERT_FALSE(byLayer[layer].empty()) << layer;
+        for (TDrawObj* e : byLayer[layer]) {
+            auto* fill = dynamic_cast<TFill*>(e);
+            ASSERT_TRUE(fill) << layer;
+            // Drawn P1, P2, P4, P3: the shoelace area of that outline.
+            const TPoint2 q[] = {fill->P1, fill->P2, fill->P4, fill->P3};
+            double a = 0;
+            for (int i = 0; i < 4; ++i)
+                a += q[i].x * q[(i + 1) % 4].y - q[(i + 1) % 4].x * q[i].y;
+            EXPECT_GE(a, -1e-6) << layer;
+            sum += a / 2;
+        }
+        EXPECT_NEAR(sum, area.get<double>(), area.get<double>() * 2e-3) << layer;
+    }
+
+    // The ANSI31 pattern: the same lines as ezdxf's own rendering of the hatch.
+    const json& pattern = expected["pattern"];
+    const std::vector<TDrawObj*>& lines = byLayer["PATTERN"];
+    ASSERT_EQ(lines.size(), pattern.size());
+    for (const json& theirs : pattern) {
+        TPoint2 a = Point(theirs[0]), b = Point(theirs[1]);
+        bool found = false;
+        for (TDrawObj* e : lines) {
+            auto* line = dynamic_cast<TLine*>(e);
+            ASSERT_TRUE(line);
+            auto near = [](const TPoint2& p, const TPoint2& q) {
+                return std::hypot(p.x - q.x, p.y - q.y) < 1e-6;
+            };
+            found = found || (near(line->Start, a) && near(line->End, b)) ||
+                    (near(line->Start, b) && near(line->End, a));
+        }
+        EXPECT_TRUE(found) << a.x << "," << a.y << " - " << b.x << "," << b.y;
+    }
+
+    // The rational spline against ezdxf's flattening.
+    ASSERT_EQ(byLayer["CURVE"].size(), 1u);
+    auto* curve = dynamic_cast<TPolyLine*>(byLayer["CURVE"][0]);
+    ASSERT_TRUE(curve);
+    ExpectSameCurve(curve->Points, expected["spline"], "spline");
+
+    // Line weights of entities and layers as widths.
+    EXPECT_NEAR(drawing.Layers.Find("HEAVY")->Width, 0.5, Eps);
+    std::vector<TDrawObj*> weighted;
+    for (TDrawObj* e : drawing.Entities)
+        if (e->Layer->Name == "HEAVY" || e->Layer->Name == "THIN")
+            weighted.push_back(e);
+    ASSERT_EQ(weighted.size(), expected["widths"].size());
+    for (size_t i = 0; i < weighted.size(); ++i) {
+        const json& w = expected["widths"][i];
+        EXPECT_EQ(weighted[i]->Layer->Name, w["layer"].get<std::string>()) << i;
+        EXPECT_NEAR(weighted[i]->Width, w["width"].get<double>(), Eps)
+            << i << " " << w["type"].get<std::string>();
+    }
+    EXPECT_EQ(drawing.Sources["HATCH"],
+              static_cast<long long>(byLayer["ISLAND"].size() + byLayer["BULGE"].size() +
+                                     byLayer["EDGES"].size() + lines.size()));
+    EXPECT_EQ(drawing.Sources["SPLINE"], 1);
+}

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -557,6 +558,69 @@ TEST(FilesDxf, ReadsFileWithProgressAndRaisesForMissingFile) {
     fs::remove(path);
 
     EXPECT_THROW(drawing.ReadDxfFile(path.string()), EFOpenError);
+}
+
+TEST(FilesDxf, HatchesThatCannotBeDrawnAsAsked) {
+    // A square boundary as a polyline path, then the given tail (fill flag, pattern lines).
+    auto hatch = [](const std::string& fill, const Pairs& tail) {
+        Pairs pairs{{0, "HATCH"}, {8, "H"},    {2, "P"},    {70, fill}, {91, "1"},   {92, "2"},
+                    {72, "0"},    {73, "1"},   {93, "4"},   {10, "0"},  {20, "0"},   {10, "100"},
+                    {20, "0"},    {10, "100"}, {20, "100"}, {10, "0"},  {20, "100"}, {97, "0"}};
+        pairs.insert(pairs.end(), tail.begin(), tail.end());
+        return pairs;
+    };
+    const Pairs tinySpacing{{75, "1"}, {76, "1"}, {78, "1"},       {53, "0"}, {43, "0"},
+                            {44, "0"}, {45, "0"}, {46, "0.00001"}, {79, "0"}};
+    struct Case {
+        const char* name;
+        Pairs pairs;
+        int lines;
+        std::map<std::string, int> skipped;
+        std::vector<std::string> messages;
+    };
+    Pairs noArea{{0, "HATCH"}, {8, "H"},  {70, "1"}, {91, "1"}, {92, "2"}, {93, "3"},
+                 {10, "0"},    {20, "0"}, {10, "5"}, {20, "5"}, {10, "9"}, {20, "9"}};
+    const Case cases[] = {
+        {"pattern too dense: the boundary instead",
+         hatch("0", tinySpacing),
+         4,
+         {},
+         {"Hatch pattern \"P\" would need more than 1000000 lines: its boundary is drawn."}},
+        {"pattern without lines", hatch("0", {{75, "1"}, {78, "0"}}), 0, {{"HATCH", 1}}, {}},
+        {"no area", noArea, 0, {{"HATCH", 1}}, {}},
+    };
+    for (const Case& c : cases) {
+        TRecordingMessages messages;
+        TMessagesGuard guard(messages);
+        Read r(Entities(c.pairs));
+        EXPECT_EQ(static_cast<int>(r.All().size()), c.lines) << c.name;
+        for (TDrawObj* e : r.All())
+            EXPECT_TRUE(dynamic_cast<TLine*>(e)) << c.name;
+        EXPECT_EQ(r.drawing.Skipped, c.skipped) << c.name;
+        EXPECT_EQ(messages.messages, c.messages) << c.name;
+    }
+}
+
+TEST(FilesDxf, MillionEdgeHatchBoundaryEndsInBoundedWork) {
+    // A star of a million edges: a horizontal line through its ring of spikes crosses a hundred
+    // thousand of them, so an exact fill would take some 10^11 steps. The hatch is skipped.
+    std::string text = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\nH\n70\n1\n91\n1\n92\n2\n72\n0\n"
+                       "73\n1\n93\n1000000\n";
+    const int n = 1000000;
+    char buffer[96];
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * 3.141592653589793 * i / n, r = i % 2 ? 50 : 100;
+        std::snprintf(buffer, sizeof buffer, "10\n%.9f\n20\n%.9f\n", r * std::cos(a),
+                      r * std::sin(a));
+        text += buffer;
+    }
+    text += "97\n0\n75\n1\n76\n1\n98\n0\n0\nLINE\n8\nH\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n"
+            "0\nEOF\n";
+    Read r(text);
+    EXPECT_EQ(r.drawing.Skipped, (std::map<std::string, int>{{"HATCH", 1}}));
+    // Reading goes on after it.
+    ASSERT_EQ(r.All().size(), 1u);
+    EXPECT_TRUE(r.At<TLine>(0));
 }
 
 // Lines shorter than, as long as and many times longer than a small read buffer, with LF and

@@ -32,7 +32,7 @@ void Help(std::ostream& out) {
            "  info    prints a JSON summary of a drawing\n"
            "  write   writes a drawing, or one layer of it, as a KDW file\n"
 #ifdef SHEETEX_CLI_EXPORT
-           "  export  draws a drawing into a PNG, SVG or PDF file\n"
+           "  export  draws a drawing into a PNG, SVG, PDF, EMF or WMF file\n"
 #endif
            "\n"
            "sheetex-cli COMMAND --help describes a command and its options.\n"

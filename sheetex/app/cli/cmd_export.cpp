@@ -1,6 +1,7 @@
 // sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] [--font NAME]
-// Draws a KDW or DXF drawing fitted into a PNG, SVG or PDF file (as printing to fit does: 98 %,
-// centred). Built only with the Qt parts; runs without a display.
+//                           [--via-qt]
+// Draws a KDW or DXF drawing fitted into a PNG, SVG, PDF, EMF or WMF file (as printing to fit
+// does: 98 %, centred). Built only with the Qt parts; runs without a display.
 #ifdef SHEETEX_CLI_EXPORT
 
 #include "cli.h"
@@ -46,27 +47,30 @@ std::string Lower(std::string text) {
 }
 
 std::string Usage() {
-    return ExportUsage() +
-           "  OUT ends in .png (default size 1920x1080), .svg or .pdf (A3 landscape)\n";
+    return ExportUsage() + "  OUT ends in .png, .svg, .pdf, .emf or .wmf\n";
 }
 
 } // namespace
 
 std::string ExportUsage() {
     return "usage: sheetex-cli export IN OUT [--mode 2|3|4] [--size WxH] [--colormap FILE] "
-           "[--font NAME]\n";
+           "[--font NAME] [--via-qt]\n";
 }
 
 std::string ExportHelp() {
     return ExportUsage() +
-           "Reads a KDW or DXF drawing and draws it fitted into a PNG, SVG or PDF file, as\n"
-           "printing to fit does (98 %, centred). Prints OUT when done.\n"
-           "  OUT ends in .png (default size 1920x1080), .svg or .pdf (A3 landscape)\n"
+           "Reads a KDW or DXF drawing and draws it fitted into a PNG, SVG, PDF, EMF or WMF\n"
+           "file, as printing to fit does (98 %, centred). Prints OUT when done.\n"
+           "  OUT ends in .png (default size 1920x1080), .svg (same size), .pdf (A3\n"
+           "  landscape), .emf or .wmf (metafiles: the drawing's extents in hundredths of a\n"
+           "  millimetre, drawn black)\n"
            "  --mode 2|3|4     2 black (default), 3 colour, 4 black with mark-up in colour\n"
-           "  --size WxH       PNG size in pixels\n"
+           "  --size WxH       PNG and SVG size in pixels\n"
            "  --colormap FILE  colour map (default: \"colormap\" in the current folder, the\n"
            "                   program's folder or its ../cad3d/colormap folder)\n"
-           "  --font NAME      font of the texts\n";
+           "  --font NAME      font of the texts\n"
+           "  --via-qt         draws .svg and .pdf through Qt's engines instead of our own\n"
+           "                   writers, for comparison\n";
 }
 
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -97,6 +101,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             colorMapFile = args[++i];
         } else if (a == "--font" && hasValue) {
             options.font = args[++i];
+        } else if (a == "--via-qt") {
+            options.viaQt = true;
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             err << "sheetex-cli export: unknown or incomplete option \"" << a << "\"\n" << Usage();
             return 2;
@@ -115,7 +121,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     const TExportFormat format = ExportFormatOf(outPath);
     if (format == TExportFormat::Unknown) {
-        err << "sheetex-cli export: " << outPath << ": OUT must end in .png, .svg or .pdf\n";
+        err << "sheetex-cli export: " << outPath
+            << ": OUT must end in .png, .svg, .pdf, .emf or .wmf\n";
         return 2;
     }
 

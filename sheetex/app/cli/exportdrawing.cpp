@@ -34,20 +34,7 @@ void EnsureGuiApplication() {
 void DrawFitted(TDrawing& drawing, QPainter& painter, int width, int height,
                 const TExportOptions& options) {
     TQtCanvas canvas(painter);
-    TViewPort view(&canvas);
-    view.DeviceWidth = width;
-    view.DeviceHeight = height;
-    drawing.ComputeExtents();
-    TPoint2 minimum, maximum;
-    drawing.GetExtents(minimum, maximum);
-    view.FitRect(minimum, maximum);
-    view.SetTextFont(options.font.empty()
-                         ? drawing.FontName.empty() ? "DejaVu Sans Mono" : drawing.FontName
-                         : options.font);
-    if (!options.font.empty())
-        drawing.SetFontName(options.font);
-    view.SetDrawMode(options.mode);
-    drawing.Draw(view);
+    DrawFitted(drawing, canvas, width, height, options);
 }
 
 } // namespace
@@ -67,11 +54,19 @@ TExportFormat ExportFormatOf(const std::string& path) {
         return TExportFormat::Svg;
     if (ends(".pdf"))
         return TExportFormat::Pdf;
+    if (ends(".emf"))
+        return TExportFormat::Emf;
+    if (ends(".wmf"))
+        return TExportFormat::Wmf;
     return TExportFormat::Unknown;
 }
 
 bool ExportDrawing(TDrawing& drawing, const std::string& path, TExportFormat format,
                    const TExportOptions& options, std::string& error) {
+    if (format == TExportFormat::Emf || format == TExportFormat::Wmf)
+        return ExportMetafile(drawing, path, options, error);
+    if ((format == TExportFormat::Pdf || format == TExportFormat::Svg) && !options.viaQt)
+        return ExportVector(drawing, path, format, options, error);
     EnsureGuiApplication();
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -127,6 +122,8 @@ bool ExportDrawing(TDrawing& drawing, const std::string& path, TExportFormat for
         painter.end();
         break;
     }
+    case TExportFormat::Emf:
+    case TExportFormat::Wmf:
     case TExportFormat::Unknown:
         error = "unknown output format";
         file.cancelWriting();

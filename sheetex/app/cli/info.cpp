@@ -155,6 +155,10 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     for (const auto& [name, count] : drawing.Skipped)
         skipped[name] = count;
     j["skipped"] = skipped;
+    json sources = json::object();
+    for (const auto& [name, count] : drawing.Sources)
+        sources[name] = count;
+    j["sources"] = sources;
     j["messages"] = messages.texts;
     if (kdw) {
         j["incomplete"] = drawing.Incomplete;

@@ -1,5 +1,6 @@
 #include "qtcanvas.h"
 
+#include "polylinepoints.h"
 #include "textmeasure.h"
 
 #include <QCoreApplication>
@@ -192,23 +193,14 @@ void TQtCanvas::Polyline(const TDevPoint* points, std::size_t count) {
     if (count == 0)
         return;
     ApplyPen();
-    // Arcs come as one point per pixel step: a point on the straight run between its neighbours,
-    // going on in the same direction, changes nothing drawn (nor a dash pattern's phase) and is
-    // left out. Printers and PDF files then get far fewer path elements.
-    std::vector<QPoint>& q = PointBuffer(count);
-    std::size_t n = 0;
-    q[n++] = QPoint(points[0].x, points[0].y);
-    for (std::size_t i = 1; i + 1 < count; ++i) {
-        const std::int64_t ax = std::int64_t{points[i].x} - q[n - 1].x();
-        const std::int64_t ay = std::int64_t{points[i].y} - q[n - 1].y();
-        const std::int64_t bx = std::int64_t{points[i + 1].x} - points[i].x;
-        const std::int64_t by = std::int64_t{points[i + 1].y} - points[i].y;
-        if (ax * by - ay * bx == 0 && ax * bx + ay * by > 0)
-            continue;
-        q[n++] = QPoint(points[i].x, points[i].y);
-    }
-    if (count > 1)
-        q[n++] = QPoint(points[count - 1].x, points[count - 1].y);
+    // Points on a straight run change nothing drawn and are left out.
+    static std::vector<TDevPoint> kept;
+    if (kept.size() < count)
+        kept.resize(count);
+    const std::size_t n = KeepTurningPoints(points, count, kept.data());
+    std::vector<QPoint>& q = PointBuffer(n);
+    for (std::size_t i = 0; i < n; ++i)
+        q[i] = QPoint(kept[i].x, kept[i].y);
     painter_.drawPolyline(q.data(), static_cast<int>(n));
 }
 
