@@ -1,5 +1,29 @@
 #include "modrovercli.h"
 
+#ifdef MODROVER_VIEW_COMMANDS
+#include <algorithm>
+#include <iostream>
+
+#include "view_commands.h"
+#endif
+
 int main(int argc, char** argv) {
-    return RunModroverCli(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef MODROVER_VIEW_COMMANDS
+    // The commands that draw or export a model come from the viewer's library.
+    const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
+    if (!args.empty() && !help) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (args[0] == "render")
+            return RunRenderCommand(rest);
+        if (args[0] == "export")
+            return RunExportCommand(rest);
+    }
+    const int status = RunModroverCli(args);
+    if (help)
+        std::cout << kViewCommandsUsage;
+    return status;
+#else
+    return RunModroverCli(args);
+#endif
 }

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <memory>
 #include <new>
-#include <random>
 #include <string>
 
 #include "kelpaths.h"
@@ -85,32 +84,7 @@ std::string KelModelDoc::ModelBytes(int version) const {
 }
 
 int KelModelDoc::WriteModelFile(const std::string& file) const {
-    namespace fs = std::filesystem;
-    const std::string bytes = ModelBytes();
-    std::random_device rd;
-    const fs::path target = KelPath(file);
-    const fs::path temp = KelPath(file + "." + std::to_string(rd() % 1000000u) + ".tmp");
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
-    std::error_code ec;
-    if (ok) {
-        // The new file keeps the permissions of the one it replaces.
-        std::error_code statusError;
-        const fs::file_status old = fs::status(target, statusError);
-        if (!statusError && fs::exists(old))
-            fs::permissions(temp, old.permissions(), statusError);
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
+    if (!KelWriteFileReplacing(file, ModelBytes())) {
         ModelMessages().Message("Cannot write the file \"" + file + "\".");
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -78,4 +79,32 @@ bool KelCanOpen(const std::string& nativePath) {
         return false;
     std::ifstream in(p, std::ios::binary);
     return in.is_open();
+}
+
+bool KelWriteFileReplacing(const std::string& file, const std::string& bytes) {
+    namespace fs = std::filesystem;
+    std::random_device rd;
+    const fs::path target = KelPath(file);
+    const fs::path temp = KelPath(file + "." + std::to_string(rd() % 1000000u) + ".tmp");
+    bool ok = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            ok = static_cast<bool>(out);
+        }
+    }
+    std::error_code ec;
+    if (ok) {
+        std::error_code statusError;
+        const fs::file_status old = fs::status(target, statusError);
+        if (!statusError && fs::exists(old))
+            fs::permissions(temp, old.permissions(), statusError);
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        fs::remove(temp, ec);
+    return ok;
 }

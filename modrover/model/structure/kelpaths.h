@@ -9,6 +9,10 @@
 // kept as written.
 std::string KelResolvePath(const std::string& path, const std::string& folder);
 
+// Writes the bytes to a temporary file beside `file` and renames it into place; the new file keeps
+// the permissions of the one it replaces. False (and nothing changed) when it cannot be written.
+bool KelWriteFileReplacing(const std::string& file, const std::string& bytes);
+
 // Whether the file can be opened for reading.
 bool KelCanOpen(const std::string& nativePath);
 

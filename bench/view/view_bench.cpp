@@ -1,0 +1,81 @@
+// Frames of the synthetic 100,000-body model drawn off screen at 1280 x 800, fitted in the iso1
+// direction: the exact frame at rest, the quick frame while the view moves, and the image read
+// back for the window. Run under xvfb-run (OpenGL needs an X display).
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <memory>
+
+#include "kelcamera.h"
+#include "keloffscreenview.h"
+#include "kelscenemodel.h"
+#include "kelviewsettings.h"
+#include "modeldoc.h"
+#include "samplebuild.h"
+
+namespace {
+
+constexpr int kW = 1280;
+constexpr int kH = 800;
+
+struct Fixture {
+    KelModelDoc doc;
+    std::shared_ptr<KelSceneModel> model;
+    std::unique_ptr<KelOffscreenView> view;
+    KelCamera camera;
+    KelViewSettings settings;
+
+    Fixture() {
+        BuildLargeModel(doc, 100000);
+        model = std::make_shared<KelSceneModel>(doc);
+        view = std::make_unique<KelOffscreenView>(model);
+        camera.SetAspect(kW, kH);
+        const KelViewDirection* iso1 = KelFindViewDirection(5405);
+        camera.SetDirection(iso1->right, iso1->up);
+        camera.Fit(model->boxMin, model->boxMax, KelRect{0, 0, kW, kH});
+    }
+};
+
+// Made on first use and dropped before the application object goes.
+std::unique_ptr<Fixture> shared;
+
+Fixture& Shared() {
+    if (!shared)
+        shared = std::make_unique<Fixture>();
+    return *shared;
+}
+
+void Frame(benchmark::State& state, bool moving) {
+    Fixture& f = Shared();
+    KelFrameOptions options;
+    options.moving = moving;
+    for (auto _ : state) {
+        // A small turn each frame, as a drag makes.
+        f.camera.Rotate(false, 1, 0, KelRect{0, 0, kW, kH});
+        const QImage image = f.view->Render(f.camera, f.settings, kW, kH, options);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bodies drawn"] = f.view->Renderer()->DrawnBodies();
+}
+
+void BM_FrameAtRest(benchmark::State& state) {
+    Frame(state, false);
+}
+void BM_FrameWhileMoving(benchmark::State& state) {
+    Frame(state, true);
+}
+BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FrameWhileMoving)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    KelSetDefaultSurfaceFormat();
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shared.reset();
+    return 0;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// One view of a model: its camera, display settings and mouse modes. Frames are drawn off screen
+// by the view's own OpenGL context and shown from that image, so that the Window Zoom band is
+// drawn over a copy of the last frame without drawing the scene again.
+
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "kelcamera.h"
+#include "kelglrectangle.h"
+#include "kelviewsettings.h"
+
+class CModroverDoc;
+class KelGLBody;
+class KelOffscreenView;
+class KelViewParams;
+
+// Command ids of the mouse modes and view commands.
+namespace kelcmd {
+inline constexpr int kZoom = 5002;
+inline constexpr int kPan = 5003;
+inline constexpr int kWindowZoom = 5004;
+inline constexpr int kRotate = 5005;
+inline constexpr int kFit = 5006;
+inline constexpr int kCentreView = 5009;
+inline constexpr int kClip = 5010;
+inline constexpr int kPerspective = 5018;
+inline constexpr int kFly = 5019;
+inline constexpr int kAutoRotate = 33333;
+} // namespace kelcmd
+
+class CModroverView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CModroverView(CModroverDoc* doc, QWidget* parent = nullptr);
+    ~CModroverView() override;
+
+    CModroverDoc* Document() const { return doc_; }
+    // Settings from the machine and the user, then from the record when one is given; the camera
+    // from the record, else the iso1 direction fitted to the model.
+    void InitialUpdate(const KelViewParams* record);
+    void StoreRecord(KelViewParams& record) const;
+
+    KelCamera& Camera() { return camera_; }
+    KelViewSettings& Settings() { return settings_; }
+    int Mode() const { return mode_; }
+    bool FlyThrough() const { return fly_; }
+    double FlySpeed() const { return flySpeed_; }
+
+    // Commands.
+    void SetMode(int id);
+    void FitToModel();
+    void SetDirection(int id);
+    void TogglePerspective();
+    void ToggleFly();
+    void ToggleAutoRotate();
+    void ClearHighlights();
+    // Highlights, with the body menu's rules.
+    void HighlightShopFittings(KelGLBody* body);
+    void HighlightAssembly(KelGLBody* body);
+    // Starts the 2D viewer on a drawing of the body: "shf", "fab", "fit" or "ass".
+    void ShowDrawing(KelGLBody* body, const QString& kind);
+    // The path of the body's drawing of that kind and whether it exists.
+    bool DrawingOf(KelGLBody* body, const QString& kind, QString& path) const;
+
+    // Redraws; a moving view draws its quick frame and the exact one once it rests.
+    void Redraw(bool moving = false);
+    // The last frame drawn (drawn now if due).
+    QImage Frame();
+    KelRect ClientRect() const { return KelRect{0, 0, width(), height()}; }
+
+signals:
+    // The mode or a switch changed: the tool bar follows.
+    void StateChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void Render();
+    void EndFly();
+    void ReturnFromOneShot(Qt::KeyboardModifiers modifiers);
+    bool PickBody(int x, int y, KelVector& hit, KelGLBody** body) const;
+    void ShowDisplayMenu(const QPoint& global);
+    void ShowBodyMenu(KelGLBody* body, const QPoint& global);
+    void ChooseColour(std::uint32_t& colour, const char* profileName);
+    void WriteProfile(const char* name, std::uint32_t value);
+
+    CModroverDoc* doc_;
+    std::unique_ptr<KelOffscreenView> gl_;
+    KelCamera camera_;
+    KelViewSettings settings_;
+    bool fitPending_ = false;
+    int mode_ = kelcmd::kRotate;
+    int previous_ = kelcmd::kRotate;
+    bool leftDown_ = false;
+    bool middleDown_ = false;
+    QPoint last_;
+    KelGLRectangle band_;
+    bool fly_ = false;
+    // Which Shift key is held (told apart by the X key codes where the platform gives them).
+    bool leftShift_ = false;
+    bool rightShift_ = false;
+    double flySpeed_ = 0.0;
+    QTimer flyTimer_;
+    QTimer rotateTimer_;
+    QTimer restTimer_;
+    bool moving_ = false;
+    bool dirty_ = true;
+    QImage frame_;
+};

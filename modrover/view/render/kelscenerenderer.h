@@ -1,0 +1,72 @@
+#pragma once
+// Draws frames of one model into the current OpenGL context (compatibility profile, fixed
+// function): background, grid, axis, bodies, clash labels, fly-through sight and ground plane, in
+// this order. Solids are kept once in vertex and index buffers of the context; each body is drawn
+// as its solid's range with its own matrix and colour, all faces first, then all edges unlit,
+// then the translucent members.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kelcamera.h"
+
+class KelSceneModel;
+struct KelViewSettings;
+
+struct KelFrameOptions {
+    // The view is moving (a drag or a timer): larger bodies only and no edges.
+    bool moving = false;
+    // Drawing for paper: no clash labels, sight or ground plane, the print size and offset rules.
+    bool printing = false;
+    bool flyThrough = false;
+};
+
+class KelSceneRenderer {
+public:
+    // With `shareBuffers`, the model's buffers are made once for all renderers whose contexts
+    // share objects (every context of the process's share group).
+    explicit KelSceneRenderer(std::shared_ptr<const KelSceneModel> model,
+                              bool shareBuffers = false);
+    // Frees the context's objects: the context must be current.
+    ~KelSceneRenderer();
+    KelSceneRenderer(const KelSceneRenderer&) = delete;
+    KelSceneRenderer& operator=(const KelSceneRenderer&) = delete;
+
+    // GL state, font lists and buffers; the context must be current.
+    void Initialise();
+    void DrawFrame(const KelCamera& camera, const KelViewSettings& settings,
+                   const KelRect& viewport, const KelFrameOptions& options);
+
+    // Bodies drawn by the last frame (after culling).
+    int DrawnBodies() const { return drawnBodies_; }
+
+    struct Buffers;
+
+private:
+    void DrawBackground(const KelViewSettings& s, const KelRect& viewport);
+    void ApplyCamera(const KelCamera& camera);
+    void DrawGrid();
+    void DrawAxis(const KelCamera& camera, const KelViewSettings& s, const KelRect& rect);
+    void DrawBodies(const KelCamera& camera, const KelViewSettings& s, const KelRect& rect,
+                    const KelFrameOptions& options);
+    void DrawClashes(const KelViewSettings& s);
+    void DrawSight(const KelCamera& camera, const KelRect& rect);
+    void DrawGround(const KelViewSettings& s);
+    void DrawText(const KelVector& at, const std::string& text);
+    void MakeFont();
+
+    std::shared_ptr<const KelSceneModel> model_;
+    bool shareBuffers_ = false;
+    std::shared_ptr<Buffers> buffers_;
+    unsigned vertexBuffer_ = 0;
+    unsigned normalBuffer_ = 0;
+    unsigned triangleBuffer_ = 0;
+    unsigned lineBuffer_ = 0;
+    unsigned fontBase_ = 0;
+    void* quadric_ = nullptr;
+    bool initialised_ = false;
+    double view_[16] = {};
+    std::vector<std::uint8_t> visible_;
+    int drawnBodies_ = 0;
+};

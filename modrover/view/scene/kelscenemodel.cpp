@@ -1,0 +1,9 @@
+#include "kelscenemodel.h"
+
+#include "modeldoc.h"
+
+KelSceneModel::KelSceneModel(const KelModelDoc& d) : doc(d), geometry(d) {
+    // Taking the box sets every body's bounding sphere, which the tree is built from.
+    hasBox = d.GetModelExtents(boxMin, boxMax);
+    tree = std::make_unique<KelSphereTree>(d);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What every view of one document draws from: the model box (taking it sets each body's bounding
+// sphere), the solids' tessellation and the sphere tree over the bodies. Built once per document;
+// the model's geometry does not change after loading.
+
+#include <memory>
+
+#include "kelscenegeometry.h"
+#include "kelspheretree.h"
+#include "kelvector.h"
+
+class KelModelDoc;
+
+class KelSceneModel {
+public:
+    explicit KelSceneModel(const KelModelDoc& doc);
+
+    const KelModelDoc& doc;
+    bool hasBox = false;
+    KelVector boxMin;
+    KelVector boxMax;
+    KelSceneGeometry geometry;
+    std::unique_ptr<KelSphereTree> tree;
+};

@@ -1,0 +1,298 @@
+// Frames drawn off screen (OpenGL under Xvfb) checked by their pixels: against small baseline
+// images with a tolerance, and by the colours where the picture must show something exact.
+//
+// Tolerance: a pixel matches when no channel differs by more than 16 (of 255); an image matches
+// when at most 0.5 % of its pixels do not (the rasteriser's and the font's last pixels vary
+// between Mesa builds). Set VIEWER_UPDATE_BASELINES=1 to write the baselines afresh.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <memory>
+
+#include "kelcamera.h"
+#include "kelglclash.h"
+#include "kelglfittings.h"
+#include "kelglmark.h"
+#include "kelglmember.h"
+#include "keloffscreenview.h"
+#include "kelscenemodel.h"
+#include "kelviewsettings.h"
+#include "modeldoc.h"
+#include "samplebuild.h"
+
+#ifndef VIEW_BASELINES
+#error VIEW_BASELINES names the folder of the baseline images
+#endif
+
+namespace {
+
+constexpr int kW = 160;
+constexpr int kH = 120;
+
+// A horizontal I-beam 2000 long along X (a member) above a 600 x 600 plate, and a clash label.
+struct Scene {
+    KelModelDoc doc;
+    KelGLMember* beam = nullptr;
+    KelGLPlate* plate = nullptr;
+    std::shared_ptr<KelSceneModel> model;
+
+    explicit Scene(bool withClash = false) {
+        auto* mark = new KelGLMark("B1", "UB", "S355");
+        ExtrudeProfile(*mark, ISectionProfile(300, 160, 10, 16), {}, 2000);
+        doc.solids.push_back(mark);
+        auto* plateMark = new KelGLMark("P1", "PL", "S275");
+        ExtrudeProfile(*plateMark, RectangleProfile(-300, -300, 300, 300), {}, 20);
+        doc.solids.push_back(plateMark);
+        beam = new KelGLMember(1);
+        beam->SetSolid(mark);
+        // Along X, web vertical: profile x -> world Y, profile y -> world Z.
+        beam->SetPlacement({-1000, 0, 300}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+        beam->SetColour(0.8f, 0.2f, 0.2f);
+        doc.bodies.push_back(beam);
+        plate = new KelGLPlate;
+        plate->SetSolid(plateMark);
+        plate->SetPlacement({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        plate->SetColour(0.2f, 0.8f, 0.2f);
+        doc.bodies.push_back(plate);
+        doc.firstFittingIndex = 1;
+        if (withClash)
+            doc.clashes.push_back(new KelGLClash("C1", KelVector(0, 0, 700)));
+        model = std::make_shared<KelSceneModel>(doc);
+    }
+};
+
+KelCamera Fitted(const Scene& s, int directionId) {
+    KelCamera c;
+    c.SetAspect(kW, kH);
+    const KelViewDirection* d = KelFindViewDirection(directionId);
+    c.SetDirection(d->right, d->up);
+    c.Fit(s.model->boxMin, s.model->boxMax, KelRect{0, 0, kW, kH});
+    return c;
+}
+
+KelViewSettings Plain() {
+    KelViewSettings s;
+    s.axis = false;
+    s.clashes = false;
+    return s;
+}
+
+QImage Draw(const Scene& s, const KelCamera& c, const KelViewSettings& settings,
+            KelFrameOptions options = {}, int width = kW, int height = kH) {
+    KelOffscreenView view(s.model);
+    EXPECT_TRUE(view.IsValid()) << view.Error().toStdString();
+    return view.Render(c, settings, width, height, options);
+}
+
+bool Near(QRgb a, QRgb b, int tolerance = 16) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Pixels that are not the given background colour.
+int CountNot(const QImage& image, QRgb background) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += Near(image.pixel(x, y), background, 2) ? 0 : 1;
+    return n;
+}
+
+// Pixels of the colour (within 2) in the rectangle (the whole image by default).
+int CountColour(const QImage& image, QRgb colour, QRect area = QRect()) {
+    area = area.isNull() ? image.rect() : area.intersected(image.rect());
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += Near(image.pixel(x, y), colour, 2) ? 1 : 0;
+    return n;
+}
+
+void ExpectBaseline(const QImage& image, const char* name) {
+    ASSERT_FALSE(image.isNull());
+    const QString path = QStringLiteral(VIEW_BASELINES "/%1.png").arg(QLatin1String(name));
+    if (qEnvironmentVariableIsSet("VIEWER_UPDATE_BASELINES")) {
+        ASSERT_TRUE(image.save(path));
+        return;
+    }
+    const QImage baseline = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(baseline.isNull()) << "missing baseline " << path.toStdString();
+    ASSERT_EQ(baseline.size(), image.size());
+    int different = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            different += Near(image.pixel(x, y), baseline.pixel(x, y)) ? 0 : 1;
+    EXPECT_LE(different, image.width() * image.height() / 200) << name;
+    if (different > image.width() * image.height() / 200)
+        image.save(QStringLiteral("%1-actual.png").arg(QLatin1String(name)));
+}
+
+const QRgb kBackground = qRgb(20, 30, 180);
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        KelSetDefaultSurfaceFormat();
+        static int argc = 1;
+        static char name[] = "view_render_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QGuiApplication(argc, argv);
+    }
+    // The application goes before the program's static objects do.
+    static void TearDownTestSuite() {
+        delete app_;
+        app_ = nullptr;
+    }
+    static inline QGuiApplication* app_ = nullptr;
+};
+
+TEST_F(RenderTest, DisplayModes) {
+    struct Case {
+        int mode;
+        const char* baseline;
+    };
+    for (const Case k :
+         {Case{1, "mode_edges"}, Case{2, "mode_faces"}, Case{3, "mode_edges_faces"}}) {
+        Scene s;
+        s.beam->SetDisplayMode(k.mode);
+        s.plate->SetDisplayMode(k.mode);
+        ExpectBaseline(Draw(s, Fitted(s, 5405), Plain()), k.baseline);
+    }
+    // Mode 0 draws nothing and hides nothing behind it.
+    Scene s;
+    s.beam->SetDisplayMode(0);
+    s.plate->SetDisplayMode(0);
+    EXPECT_EQ(CountNot(Draw(s, Fitted(s, 5405), Plain()), kBackground), 0);
+}
+
+TEST_F(RenderTest, EdgesOfModeThreeTakeTheEdgeColour) {
+    Scene s;
+    s.beam->SetDisplayMode(3);
+    s.plate->SetDisplayMode(0);
+    KelViewSettings settings = Plain();
+    settings.edgeColour = KelRgb(255, 255, 0);
+    const QImage image = Draw(s, Fitted(s, 5405), settings);
+    EXPECT_GT(CountColour(image, qRgb(255, 255, 0)), 50);
+}
+
+TEST_F(RenderTest, TranslucentMembersShowFittingsBehind) {
+    // From below the plate (looking up), the beam lies behind the plate; from above, the plate
+    // lies behind the beam: at 0.5 the plate's green shows through the beam.
+    Scene s;
+    KelViewSettings settings = Plain();
+    const KelCamera camera = Fitted(s, 5011);
+    const QImage opaque = Draw(s, camera, settings);
+    settings.memberTransparency = 0.5f;
+    const QImage translucent = Draw(s, camera, settings);
+    ExpectBaseline(translucent, "translucent_member");
+    // The centre shows the beam's top flange over the plate.
+    const QRgb o = opaque.pixel(kW / 2, kH / 2);
+    const QRgb t = translucent.pixel(kW / 2, kH / 2);
+    EXPECT_GT(qGreen(t), qGreen(o) + 30);
+    // At 0.99 members are opaque again.
+    settings.memberTransparency = 0.99f;
+    EXPECT_EQ(Draw(s, camera, settings), opaque);
+}
+
+TEST_F(RenderTest, GradedBackground) {
+    Scene s;
+    s.beam->SetDisplayMode(0);
+    s.plate->SetDisplayMode(0);
+    KelViewSettings settings = Plain();
+    settings.graded = true;
+    settings.gradedTop = KelRgb(255, 0, 0);
+    settings.gradedBottom = KelRgb(0, 0, 255);
+    const QImage image = Draw(s, Fitted(s, 5405), settings);
+    ExpectBaseline(image, "graded_background");
+    EXPECT_TRUE(Near(image.pixel(kW / 2, 0), qRgb(255, 0, 0), 6));
+    EXPECT_TRUE(Near(image.pixel(kW / 2, kH - 1), qRgb(0, 0, 255), 6));
+    EXPECT_TRUE(Near(image.pixel(3, kH / 2), qRgb(128, 0, 128), 6));
+}
+
+TEST_F(RenderTest, GroundPlaneSeenFromAboveOnly) {
+    Scene s;
+    s.beam->SetDisplayMode(0);
+    s.plate->SetDisplayMode(0);
+    KelViewSettings settings = Plain();
+    settings.ground = true;
+    const QImage above = Draw(s, Fitted(s, 5011), settings); // XY: from above
+    const QImage below = Draw(s, Fitted(s, 5013), settings); // YX: from below
+    EXPECT_EQ(CountNot(below, kBackground), 0);
+    // Lit ground colour blended at 220 / 255 over the background: green dominates.
+    const QRgb p = above.pixel(10, 10);
+    EXPECT_GT(qGreen(p), qBlue(p));
+    EXPECT_GT(qGreen(p), 120);
+    ExpectBaseline(above, "ground_above");
+}
+
+TEST_F(RenderTest, BodiesAtOrBelowTheSizeThresholdAreSkipped) {
+    Scene s;
+    s.plate->SetDisplayMode(0);
+    const double r = s.beam->BoundingRadius();
+    // A window large enough that a body at the threshold still covers a few pixels.
+    constexpr int kSide = 800;
+    KelCamera camera = Fitted(s, 5405);
+    camera.SetAspect(kSide, kSide);
+    auto drawn = [&](const KelFrameOptions& options) {
+        return CountNot(Draw(s, camera, Plain(), options, kSide, kSide), kBackground);
+    };
+    // Just above the threshold's half extent the beam goes; just below, it shows.
+    camera.halfExtent = r / 0.006 * 1.01;
+    EXPECT_EQ(drawn({}), 0);
+    camera.halfExtent = r / 0.006 * 0.99;
+    EXPECT_GT(drawn({}), 0);
+    // A moving view draws only larger bodies.
+    KelFrameOptions moving;
+    moving.moving = true;
+    EXPECT_EQ(drawn(moving), 0);
+    // Printing keeps bodies down to a third of that size.
+    KelFrameOptions printing;
+    printing.printing = true;
+    camera.halfExtent = r / 0.006 * 2.0;
+    EXPECT_GT(drawn(printing), 0);
+}
+
+TEST_F(RenderTest, ClashLabelInTheClashColourOverTheBodies) {
+    Scene s(true);
+    KelViewSettings settings = Plain();
+    settings.clashes = true;
+    settings.clashColour = KelRgb(255, 255, 0);
+    const KelCamera camera = Fitted(s, 5405);
+    const QImage image = Draw(s, camera, settings);
+    ExpectBaseline(image, "clash_label");
+    // The label starts at the clash point's pixel and runs to the right and up from there.
+    const KelPixel at = camera.WorldToPixel(KelVector(0, 0, 700), KelRect{0, 0, kW, kH});
+    EXPECT_GT(CountColour(image, qRgb(255, 255, 0), QRect(at.x, at.y - 16, 30, 21)), 20);
+    settings.clashes = false;
+    const QImage without = Draw(s, camera, settings);
+    EXPECT_NE(without, image);
+    // Printing leaves the labels out.
+    KelFrameOptions printing;
+    printing.printing = true;
+    settings.clashes = true;
+    const QImage printed = Draw(s, camera, settings, printing);
+    EXPECT_EQ(CountColour(printed, qRgb(255, 255, 0)), 0);
+}
+
+TEST_F(RenderTest, AxisInTheCornerAndNothingElseWithoutAModel) {
+    KelModelDoc empty;
+    auto model = std::make_shared<KelSceneModel>(empty);
+    KelOffscreenView view(model);
+    KelCamera camera;
+    camera.SetAspect(kW, kH);
+    const QImage image = view.Render(camera, KelViewSettings{}, kW, kH, {});
+    EXPECT_EQ(CountNot(image, kBackground), 0);
+    // With a model, the axis (red by default) sits in the lower left corner.
+    Scene s;
+    s.beam->SetDisplayMode(0);
+    s.plate->SetDisplayMode(0);
+    KelViewSettings settings = Plain();
+    settings.axis = true;
+    const QImage withAxis = Draw(s, Fitted(s, 5405), settings);
+    EXPECT_GT(CountColour(withAxis, qRgb(255, 0, 0), QRect(0, kH / 2, kW / 3, kH - kH / 2)), 10);
+}
+
+} // namespace
