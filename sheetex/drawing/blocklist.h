@@ -25,6 +25,9 @@ public:
 
     int Count() const { return list_.Count(); }
     bool IsEmpty() const { return list_.IsEmpty(); }
+    // The first and the last block added (nullptr when there is none).
+    TBlockDef* First() const { return list_.First(); }
+    TBlockDef* Last() const { return list_.Last(); }
     TDLList<TBlockDef>::const_iterator begin() const { return list_.begin(); }
     TDLList<TBlockDef>::const_iterator end() const { return list_.end(); }
 
