@@ -232,7 +232,7 @@ TEST_F(KdwReader, BlockDefinitionsReadOnlyEntityRecords) {
                               "-1"})));
     EXPECT_TRUE(recorded.messages.empty());
     ASSERT_EQ(drawing.Blocks.Count(), 1);
-    EXPECT_EQ((*drawing.Blocks.begin())->Entities.Count(), 1);
+    EXPECT_EQ(drawing.FindBlock("B")->Entities.Count(), 1);
     EXPECT_EQ(drawing.Layers.Count(), 1);
     EXPECT_TRUE(drawing.HeaderRecords[2].empty());
 }
