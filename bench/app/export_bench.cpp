@@ -28,61 +28,6 @@ fs::path WorkFolder() {
     return folder;
 }
 
-// Lines, arcs, circles, texts and polylines spread over a 100 m by 60 m plan.
-fs::path BigDxf() {
-    const fs::path path = WorkFolder() / "million.dxf";
-    if (fs::exists(path))
-        return path;
-    const fs::path temporary = path.string() + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
-        std::abort();
-    std::fputs("0\nSECTION\n2\nENTITIES\n", f);
-    unsigned seed = 12345;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return double((seed >> 8) & 0xFFFF) / 65535.0;
-    };
-    for (int i = 0; i < EntityCount; ++i) {
-        const double x = next() * 100000, y = next() * 60000;
-        switch (i % 10) {
-        case 0:
-            std::fprintf(f,
-                         "0\nARC\n8\nARCS\n62\n3\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n%.3f\n50\n"
-                         "%.3f\n51\n%.3f\n",
-                         x, y, 50 + next() * 500, next() * 360, next() * 360);
-            break;
-        case 1:
-            std::fprintf(f, "0\nCIRCLE\n8\nHOLES\n62\n4\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n11.0\n",
-                         x, y);
-            break;
-        case 2:
-            std::fprintf(f,
-                         "0\nTEXT\n8\nTEXT\n62\n7\n10\n%.3f\n20\n%.3f\n30\n0.0\n40\n%.3f\n1\n"
-                         "MARK B%d\n",
-                         x, y, 100 + next() * 200, i);
-            break;
-        case 3:
-            std::fprintf(f, "0\nPOLYLINE\n8\nOUTLINE\n66\n1\n70\n1\n");
-            for (int v = 0; v < 4; ++v)
-                std::fprintf(f, "0\nVERTEX\n8\nOUTLINE\n10\n%.3f\n20\n%.3f\n30\n0.0\n",
-                             x + (v == 1 || v == 2 ? 400 : 0), y + (v >= 2 ? 250 : 0));
-            std::fputs("0\nSEQEND\n8\nOUTLINE\n", f);
-            break;
-        default:
-            std::fprintf(f,
-                         "0\nLINE\n8\nSTEEL\n62\n1\n10\n%.3f\n20\n%.3f\n30\n0.0\n11\n%.3f\n21\n"
-                         "%.3f\n31\n0.0\n",
-                         x, y, x + (next() - 0.5) * 3000, y + (next() - 0.5) * 3000);
-            break;
-        }
-    }
-    std::fputs("0\nENDSEC\n0\nEOF\n", f);
-    std::fclose(f);
-    fs::rename(temporary, path);
-    return path;
-}
-
 struct TRun {
     bool ok = false;
     double seconds = 0;
@@ -111,6 +56,16 @@ TRun RunChild(const std::vector<std::string>& command) {
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakMegabytes = usage.ru_maxrss / 1024.0;
     return run;
+}
+
+// Lines, arcs, circles, texts and polylines spread over a 100 m by 60 m plan, written once by
+// the bigdrawing tool.
+fs::path BigDxf() {
+    const fs::path path = WorkFolder() / "million.dxf";
+    if (!fs::exists(path) &&
+        !RunChild({BIGDRAWING_PATH, path.string(), std::to_string(EntityCount)}).ok)
+        std::abort();
+    return path;
 }
 
 void Report(benchmark::State& state, const TRun& run) {
