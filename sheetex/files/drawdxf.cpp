@@ -432,6 +432,12 @@ void TDXFDrawing::ReadEntities() {
     }
 }
 
+// GCC 12 with UndefinedBehaviorSanitizer warns falsely that the index of the member-function
+// pointer table may be uninitialised; the warning is off for this function alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void TDXFDrawing::ReadEntity() {
     using TReader = void (TDXFDrawing::*)();
     static constexpr TReader Readers[] = {
@@ -450,6 +456,9 @@ void TDXFDrawing::ReadEntity() {
     }
     SkipRecord(pairs_->Value());
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void TDXFDrawing::HandleAttribute(int code) {
     switch (code) {
