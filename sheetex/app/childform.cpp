@@ -334,19 +334,20 @@ void TChildForm::showEvent(QShowEvent* event) {
     if (!firstShow_)
         return;
     firstShow_ = false;
-    // Landscape sheet proportions, 140 wide to 100 high.
-    QWidget* client = mdiArea() ? mdiArea()->viewport() : nullptr;
-    if (!client)
+    QWidget* area = mdiArea() ? mdiArea()->viewport() : nullptr;
+    if (!area || isMaximized() || isMinimized())
         return;
-    const int frameW = width() - scrollView_->width();
-    const int frameH = height() - scrollView_->height();
-    const int clientW = scrollView_->width();
-    const int clientH = scrollView_->height();
-    const int room = client->height() - 10;
-    if (clientW * 100 / 140 < room)
-        resize(width(), clientW * 100 / 140 + frameH);
-    else if (clientH * 140 / 100 < client->width() - 10)
-        resize(clientH * 140 / 100 + frameW, height());
+    // Landscape sheet proportions, 140 wide to 100 high, as far as the whole window, frame and
+    // title bar included, stays inside the area from where it was placed.
+    const QRect client = contentsRect();
+    const int frameW = width() - client.width();
+    const int frameH = height() - client.height();
+    const int roomW = area->width() - x() - frameW;
+    const int roomH = area->height() - y() - frameH;
+    if (client.width() * 100 / 140 <= roomH)
+        resize(width(), client.width() * 100 / 140 + frameH);
+    else if (client.height() * 140 / 100 <= roomW)
+        resize(client.height() * 140 / 100 + frameW, height());
 }
 
 void TChildForm::resizeEvent(QResizeEvent* event) {

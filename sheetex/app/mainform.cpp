@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "drawing.h"
 #include "helpfile.h"
+#include "mdiarrange.h"
 #include "menus.h"
 #include "progress.h"
 #include "qtcanvas.h"
@@ -28,6 +29,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -258,7 +260,7 @@ bool TMainForm::OpenDrawing(const std::string& path) {
     }
     auto* child = new TChildForm(this, ZipMode == 2);
     mdi_->addSubWindow(child);
-    child->resize(mdi_->viewport()->width() * 3 / 4, mdi_->viewport()->height() * 3 / 4);
+    child->setGeometry(CascadeRect(mdi_->viewport()->size(), windowsCreated_++, CascadeStep()));
     if (ChildWindowState == 2)
         child->showMaximized();
     else
@@ -310,7 +312,59 @@ void TMainForm::ProcessCommandLine() {
         break;
     }
     if (line.tile && ChildWindowState != 2)
-        mdi_->tileSubWindows();
+        TileWindows(true);
+}
+
+// ---- window arrangements ---------------------------------------------------------------------
+
+int TMainForm::CascadeStep() const {
+    const QStyle* style = mdi_->style();
+    return style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, mdi_) +
+           style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, mdi_);
+}
+
+std::vector<QMdiSubWindow*> TMainForm::ArrangedWindows() const {
+    std::vector<QMdiSubWindow*> windows;
+    const auto stacked = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stacked.rbegin(); it != stacked.rend(); ++it)
+        if (!(*it)->isMinimized() && !(*it)->isHidden())
+            windows.push_back(*it);
+    return windows;
+}
+
+QSize TMainForm::ArrangeArea() const {
+    QSize area = mdi_->viewport()->size();
+    int iconRow = 0;
+    const auto windows = mdi_->subWindowList();
+    for (QMdiSubWindow* window : windows)
+        if (window->isMinimized())
+            iconRow = std::max(iconRow, window->height());
+    if (area.height() - iconRow >= CascadeStep())
+        area.setHeight(area.height() - iconRow);
+    return area;
+}
+
+void TMainForm::CascadeWindows() {
+    // The front window goes last, so that it ends up in front with its caption showing.
+    const std::vector<QMdiSubWindow*> windows = ArrangedWindows();
+    const QSize area = ArrangeArea();
+    int index = 0;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if ((*it)->isMaximized())
+            (*it)->showNormal();
+        (*it)->setGeometry(CascadeRect(area, index++, CascadeStep()));
+        (*it)->raise();
+    }
+}
+
+void TMainForm::TileWindows(bool horizontal) {
+    const std::vector<QMdiSubWindow*> windows = ArrangedWindows();
+    const std::vector<QRect> tiles = TileRects(ArrangeArea(), int(windows.size()), horizontal);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(tiles[i]);
+    }
 }
 
 // ---- tools -----------------------------------------------------------------------------------

@@ -43,6 +43,12 @@ public:
     void SetPackage(const std::string& name);
     void ProcessCommandLine();
     void CloseAllWindows();
+    // The Window menu's arrangements of the drawing windows (minimized windows stay where
+    // they are); start-up tiles horizontally.
+    void CascadeWindows();
+    void TileWindows(bool horizontal);
+    // One cascade step: a window's title bar and frame.
+    int CascadeStep() const;
 
     void SetZoomTool();
     void SetPanTool();
@@ -114,6 +120,10 @@ private:
     void SubWindowActivated(QMdiSubWindow* window);
     void ApplyPlacement(const TWindowPlacement& placement);
     TWindowPlacement CurrentPlacement() const;
+    // The windows to arrange, the front one first, and the room they have (above a row of
+    // minimized windows, if any).
+    std::vector<QMdiSubWindow*> ArrangedWindows() const;
+    QSize ArrangeArea() const;
 
     std::vector<std::string> arguments_;
     std::unique_ptr<TSettingsStore> store_;
@@ -134,4 +144,6 @@ private:
     TChildForm* lastActive_ = nullptr;
     std::string helpFile_;
     bool firstShowDone_ = false;
+    // Drawing windows made so far: a new window takes the next place of the cascade.
+    int windowsCreated_ = 0;
 };

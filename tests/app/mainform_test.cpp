@@ -88,6 +88,9 @@ TEST_F(AppTest, CommandLineOpensAnUnquotedPathWithBlanksAndTiles) {
     TMainForm& main = Main(arguments);
     ASSERT_EQ(main.DrawingWindows().size(), 1u);
     EXPECT_EQ(main.DrawingWindows().front()->FilePath(), path);
+    // Tiled: the one window fills the area.
+    EXPECT_EQ(main.DrawingWindows().front()->geometry(),
+              QRect(QPoint(0, 0), main.MdiArea()->viewport()->size()));
     EXPECT_FALSE(main.Splash()->isVisible()); // any argument: no splash
 }
 

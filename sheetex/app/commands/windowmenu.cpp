@@ -28,34 +28,21 @@ class TWindowCascade : public TWindowCommand {
 public:
     static constexpr const char* Name = "WindowCascade";
     explicit TWindowCascade(TMainForm& main) : TWindowCommand(main, "&Cascade") {}
-    void Execute() override { Area().cascadeSubWindows(); }
+    void Execute() override { Main().CascadeWindows(); }
 };
 
 class TWindowTileHorizontal : public TWindowCommand {
 public:
     static constexpr const char* Name = "WindowTileHorizontal";
     explicit TWindowTileHorizontal(TMainForm& main) : TWindowCommand(main, "Tile &Horizontally") {}
-    void Execute() override { Area().tileSubWindows(); }
+    void Execute() override { Main().TileWindows(true); }
 };
 
 class TWindowTileVertical : public TWindowCommand {
 public:
     static constexpr const char* Name = "WindowTileVertical";
     explicit TWindowTileVertical(TMainForm& main) : TWindowCommand(main, "&Tile Vertically") {}
-    // Side by side: each window the full height, in one row.
-    void Execute() override {
-        const auto windows = Area().subWindowList();
-        if (windows.isEmpty())
-            return;
-        const QSize area = Area().viewport()->size();
-        const int w = area.width() / int(windows.size());
-        int x = 0;
-        for (QMdiSubWindow* window : windows) {
-            window->showNormal();
-            window->setGeometry(x, 0, w, area.height());
-            x += w;
-        }
-    }
+    void Execute() override { Main().TileWindows(false); }
 };
 
 class TWindowArrangeIcons : public TWindowCommand {
