@@ -79,6 +79,7 @@ TChildForm::TChildForm(TMainForm* main, bool statusItem) : main_(main) {
         Wheel(delta, m, p);
     };
     scrollView_->OnKey = [this](QKeyEvent* event) { return Key(event); };
+    scrollView_->OnClientResize = [this] { ClientResized(); };
 
     popup_ = new QMenu(this);
     popup_->addAction("&Zoom", main_, &TMainForm::SetZoomTool);
@@ -153,10 +154,7 @@ bool TChildForm::OpenFile(const std::string& path) {
     drawing_->Modified = false;
     ApplyFont();
     drawing_->ComputeExtents();
-    SyncDeviceSize();
-    view_->ZoomFit();
-    view_->UpdateScrollBars();
-    scrollView_->Invalidate();
+    FitView();
     char text[64];
     std::snprintf(text, sizeof text, "%d objects", drawing_->EntityCount());
     main_->SetStatusText(1, text);
@@ -216,6 +214,12 @@ void TChildForm::ZoomOut() {
 
 void TChildForm::ZoomAll() {
     repeatZoom_ = TRepeatZoom::None;
+    FitView();
+}
+
+void TChildForm::FitView() {
+    // The fitted drawing needs no scroll bars: it is fitted into the area they leave.
+    scrollView_->ReleaseScrollBars();
     SyncDeviceSize();
     view_->ZoomFit();
     view_->UpdateScrollBars();
@@ -312,10 +316,7 @@ void TChildForm::FormActivate() {
         firstActivation_ = false;
         if (main_->ChildWindowState == 2)
             showMaximized();
-        SyncDeviceSize();
-        view_->ZoomFit();
-        view_->UpdateScrollBars();
-        scrollView_->Invalidate();
+        FitView();
     }
     for (TDrawTool* tool : main_->Tools())
         tool->Attach(view_.get(), this);
@@ -354,10 +355,14 @@ void TChildForm::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
     if (main_->ChildActivated && !isMinimized())
         main_->ChildWindowState = isMaximized() ? 2 : 0;
-    if (view_) {
-        SyncDeviceSize();
-        view_->UpdateScrollBars();
-    }
+}
+
+void TChildForm::ClientResized() {
+    // A view zoomed out to the whole drawing is fitted again into the new size.
+    if (!view_)
+        return;
+    SyncDeviceSize();
+    view_->UpdateScrollBars();
 }
 
 void TChildForm::closeEvent(QCloseEvent* event) {

@@ -70,6 +70,10 @@ private:
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     bool Key(QKeyEvent* event);
     void SyncDeviceSize();
+    // Fits the drawing into the whole client area and sets the scroll bars to match.
+    void FitView();
+    // The view follows a new client size (the Fit after zooming out to the limit too).
+    void ClientResized();
 
     TMainForm* main_;
     TScrollView* scrollView_;

@@ -1,6 +1,7 @@
 #include "scrollview.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,6 +112,23 @@ const QImage& TScrollView::Cache() {
         cache_.size() != QSize(std::max(1, ClientWidth()), std::max(1, ClientHeight())) * ratio)
         RenderCache();
     return cache_;
+}
+
+void TScrollView::ReleaseScrollBars() {
+    horzRange_ = vertRange_ = 0;
+    UpdateBars();
+    // The area shows or hides its bars on a queued call after a range change; delivered now,
+    // the client area is whole on return. Whoever releases the bars fits the drawing next.
+    releasing_ = true;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    releasing_ = false;
+}
+
+bool TScrollView::viewportEvent(QEvent* event) {
+    const bool handled = QAbstractScrollArea::viewportEvent(event);
+    if (event->type() == QEvent::Resize && !releasing_ && OnClientResize)
+        OnClientResize();
+    return handled;
 }
 
 void TScrollView::SetRubber(std::vector<TRubberShape> shapes) {

@@ -54,6 +54,12 @@ public:
     // Renders the cache now (if stale) and gives it; for tests and exports of the screen.
     const QImage& Cache();
 
+    // Takes the scroll bars away at once (ranges 0), so that the client area is whole before
+    // the drawing is fitted into it.
+    void ReleaseScrollBars();
+    // The client area changed size: the window or a scroll bar came or went.
+    std::function<void()> OnClientResize;
+
     void SetRubber(std::vector<TRubberShape> shapes);
     void ClearRubber() { SetRubber({}); }
     const std::vector<TRubberShape>& Rubber() const { return rubber_; }
@@ -67,6 +73,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -82,6 +89,7 @@ private:
 
     bool paintEnabled_ = true;
     bool cacheValid_ = false;
+    bool releasing_ = false;
     int horzRange_ = 0;
     int vertRange_ = 0;
     QColor background_;

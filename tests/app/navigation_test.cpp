@@ -1,5 +1,8 @@
 #include "app_fixture.h"
 
+#include <QApplication>
+#include <QScrollBar>
+
 namespace {
 
 class NavigationTest : public AppTest {
@@ -123,6 +126,35 @@ TEST_F(NavigationTest, PanToolMovesTheViewAndMiddleButtonRepeatsZoom) {
     const double fitted = view->XScale;
     Down(Qt::MiddleButton, 50, 50);
     EXPECT_DOUBLE_EQ(view->XScale, fitted);
+}
+
+// Back to the whole drawing from a zoomed view with scroll bars, by Fit or by zooming out to
+// the limit: the drawing is fitted into the whole client area, which no scroll bar takes.
+TEST_F(NavigationTest, FitUsesTheAreaWithoutScrollBars) {
+    QApplication::processEvents();
+    const QSize whole(scroll->ClientWidth(), scroll->ClientHeight());
+    const double fitted = view->XScale;
+    for (const bool byWheel : {false, true}) {
+        child->ZoomIn();
+        child->ZoomIn();
+        QApplication::processEvents(); // the scroll bars come and take their room
+        ASSERT_TRUE(scroll->horizontalScrollBar()->isVisible()) << byWheel;
+        ASSERT_LT(scroll->ClientWidth(), whole.width());
+        if (byWheel) {
+            for (int i = 0; i < 4; ++i)
+                child->Wheel(-120, {}, QPoint(100, 100));
+        } else {
+            child->ZoomAll();
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << byWheel;
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << byWheel;
+        EXPECT_EQ(QSize(scroll->ClientWidth(), scroll->ClientHeight()), whole) << byWheel;
+        EXPECT_DOUBLE_EQ(view->XScale, fitted) << byWheel;
+        const TDevPoint centre = view->WorldToDevice({500, 500});
+        EXPECT_NEAR(centre.x, whole.width() / 2, 1) << byWheel;
+        EXPECT_NEAR(centre.y, whole.height() / 2, 1) << byWheel;
+    }
 }
 
 TEST_F(NavigationTest, StatusShowsTheCursorPositionInDrawingUnits) {
