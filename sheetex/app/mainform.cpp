@@ -229,8 +229,11 @@ void TMainForm::CloseAllWindows() {
 void TMainForm::WindowClosed(TChildForm* window) {
     if (lastActive_ == window)
         lastActive_ = nullptr;
-    if (mdi_->subWindowList().isEmpty())
+    if (mdi_->subWindowList().isEmpty()) {
+        statusBar()->clearMessage();
+        SetStatusText(0, "");
         SetStatusText(1, "");
+    }
     UpdateMenuItems();
 }
 
@@ -392,9 +395,17 @@ void TMainForm::SetSelectTool() {
 void TMainForm::UpdateToolCursors() {
     if (!currentTool_)
         return;
-    for (TChildForm* child : DrawingWindows()) {
+    const QString hint = QString::fromStdString(currentTool_->Hint);
+    const std::vector<TChildForm*> windows = DrawingWindows();
+    for (TChildForm* child : windows) {
         child->ScrollView()->viewport()->setCursor(ToolCursor(currentTool_->Cursor));
-        child->ScrollView()->viewport()->setStatusTip(QString::fromStdString(currentTool_->Hint));
+        child->ScrollView()->viewport()->setStatusTip(hint);
+    }
+    // Panel 0 shows the new hint now, also when the tool was chosen without the mouse; a hint
+    // the mouse left there would be the old tool's.
+    if (!windows.empty()) {
+        statusBar()->clearMessage();
+        SetStatusText(0, hint);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "splash.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 namespace {
@@ -165,31 +167,70 @@ TEST_F(AppTest, MenuItemsFollowTheDrawingWindows) {
     EXPECT_FALSE(main.Commands().Action("ViewFit")->isEnabled());
 }
 
-// Closing the last window, by its own close or by Close All, leaves nothing to act on.
+// Closing the last window, by its own close, by File > Close or by Close All, leaves nothing
+// to act on.
 TEST_F(AppTest, ClosingTheLastWindowDisablesItsCommandsAndClearsTheCount) {
     TMainForm& main = Main();
     const TCommandContainer& commands = main.Commands();
-    for (const bool closeAll : {false, true}) {
+    for (const char* way : {"window", "FileClose", "WindowCloseAll"}) {
         main.OpenDrawing(File("B1.kdw"));
         main.OpenDrawing(File("B2.kdw"));
         ASSERT_EQ(main.StatusText(1), "2 objects");
-        if (closeAll) {
-            commands.Action("WindowCloseAll")->trigger();
+        if (way == std::string("WindowCloseAll")) {
+            commands.Action(way)->trigger();
         } else {
-            main.DrawingWindows().back()->close();
-            EXPECT_TRUE(commands.Action("ViewZoomIn")->isEnabled()); // one window is left
-            main.DrawingWindows().front()->close();
+            for (int left = 1; left >= 0; --left) {
+                if (way == std::string("FileClose"))
+                    commands.Action(way)->trigger();
+                else
+                    main.DrawingWindows().back()->close();
+                ASSERT_EQ(int(main.DrawingWindows().size()), left) << way;
+                // With one window left, its commands stay.
+                EXPECT_EQ(commands.Action("ViewZoomIn")->isEnabled(), left == 1) << way;
+            }
         }
         EXPECT_TRUE(main.DrawingWindows().empty());
-        EXPECT_FALSE(commands.Action("FileClose")->isVisible()) << closeAll;
+        EXPECT_FALSE(commands.Action("FileClose")->isVisible()) << way;
         for (const char* name :
              {"FileClose", "ViewZoomIn", "ViewZoomOut", "ViewFit", "ToolZoom", "ToolPan",
               "ToolSelect", "WindowCascade", "WindowTileHorizontal", "WindowTileVertical",
               "WindowArrangeIcons", "WindowMinimizeAll", "WindowCloseAll", "WindowFitAll"})
-            EXPECT_FALSE(commands.Action(name)->isEnabled()) << name << " " << closeAll;
-        EXPECT_EQ(main.StatusText(1), "") << closeAll;
+            EXPECT_FALSE(commands.Action(name)->isEnabled()) << name << " " << way;
+        EXPECT_EQ(main.StatusText(1), "") << way;
         EXPECT_EQ(main.ActiveDrawingWindow(), nullptr);
     }
+}
+
+// A tool chosen from the keyboard, a pop-up menu or the menu shows its hint in panel 0 at once,
+// even over a hint the mouse left there, and every drawing window carries it.
+TEST_F(AppTest, ChoosingAToolShowsItsHintOnEveryWindow) {
+    TMainForm& main = Main();
+    main.OpenDrawing(File("B1.kdw"));
+    main.OpenDrawing(File("B2.kdw"));
+    const QString zoomHint = "Click Left to Zoom In, Middle to Zoom Out, Drag to Zoom Window";
+    const QString panHint = "Click and Drag to Pan";
+    EXPECT_EQ(main.StatusText(0), zoomHint);
+    // The mouse over a drawing shows the zoom tool's hint.
+    QWidget* viewport = main.DrawingWindows().front()->ScrollView()->viewport();
+    QStatusTipEvent hover(viewport->statusTip());
+    QApplication::sendEvent(viewport, &hover);
+    ASSERT_EQ(main.StatusText(0), zoomHint);
+
+    QAction* pan = main.DrawingWindows().front()->PopupMenu()->actions().at(1);
+    ASSERT_EQ(pan->text(), "&Pan");
+    pan->trigger();
+    EXPECT_EQ(main.CurrentTool(), main.PanTool());
+    EXPECT_EQ(main.StatusText(0), panHint);
+    for (TChildForm* child : main.DrawingWindows())
+        EXPECT_EQ(child->ScrollView()->viewport()->statusTip(), panHint);
+
+    main.Commands().Action("ToolZoom")->trigger(); // Ctrl+Z
+    EXPECT_EQ(main.StatusText(0), zoomHint);
+    for (TChildForm* child : main.DrawingWindows())
+        EXPECT_EQ(child->ScrollView()->viewport()->statusTip(), zoomHint);
+
+    main.CloseAllWindows(); // no drawing, no hint
+    EXPECT_EQ(main.StatusText(0), "");
 }
 
 // The menus and the tool bar as the user sees them, each command in its place once.
