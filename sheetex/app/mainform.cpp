@@ -12,6 +12,7 @@
 #include "progress.h"
 #include "qtcanvas.h"
 #include "scrollview.h"
+#include "selectmodel.h"
 #include "splash.h"
 
 #include <QAction>
@@ -301,13 +302,13 @@ void TMainForm::ProcessCommandLine() {
             OpenDrawing(line.path);
         }
         break;
-    case TCommandLineRule::ModelFolder:
-        // The model register comes with the register issue; the folder becomes the model.
-        if (QFileInfo(QString::fromStdString(line.path)).isDir())
-            SetModel(ExpandPath(line.path));
-        else
-            SetModel("");
+    case TCommandLineRule::ModelFolder: {
+        // The model selection takes a folder that is a model; any other leaves no model.
+        // (The register window that would show next is not built yet.)
+        TModelSelection selection;
+        SetModel(selection.SetModelPath(ExpandPath(line.path)) ? selection.modelFolder : "");
         break;
+    }
     case TCommandLineRule::Package:
         // Opening packages comes with the package issue.
         if (FileExists(line.path))

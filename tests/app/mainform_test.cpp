@@ -109,14 +109,22 @@ TEST_F(AppTest, CommandLineIgnoresMissingDrawingsAndNoSplash) {
     EXPECT_TRUE(plain.Splash()->isVisible()); // no arguments: the splash shows
 }
 
-TEST_F(AppTest, CommandLineFolderBecomesTheModel) {
-    TMainForm& main = Main({dir.path().toStdString()});
-    EXPECT_EQ(main.ModelPath, dir.path().toStdString());
-    EXPECT_EQ(main.windowTitle().toStdString(),
-              std::string("Quarrik Drawing Viewer - ") + dir.path().toStdString());
-    main.SetPackage("");
-    EXPECT_TRUE(main.ModelPath.empty());
-    EXPECT_EQ(main.windowTitle(), "Quarrik Drawing Viewer");
+// A folder on the command line is the model only when it is one ("par/model.par" in it).
+TEST_F(AppTest, CommandLineFolderBecomesTheModelOnlyWhenItIsOne) {
+    File("job/par/model.par");
+    QDir().mkpath(dir.filePath("plain"));
+    for (const char* folder : {"job", "plain"}) {
+        const std::string path = dir.filePath(folder).toStdString();
+        const bool model = folder == std::string("job");
+        TMainForm& main = Main({path});
+        EXPECT_EQ(main.ModelPath, model ? path : "") << folder;
+        EXPECT_EQ(main.windowTitle().toStdString(),
+                  model ? "Quarrik Drawing Viewer - " + path : "Quarrik Drawing Viewer");
+        main.SetPackage("");
+        EXPECT_TRUE(main.ModelPath.empty());
+        EXPECT_EQ(main.windowTitle(), "Quarrik Drawing Viewer");
+        main_.reset();
+    }
 }
 
 TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
