@@ -1,12 +1,10 @@
 // Sheetex: the Quarrik drawing viewer.
-#include "about.h"
+#include "application.h"
 #include "commandline.h"
 #include "mainform.h"
 
 #include <QApplication>
-#include <QLocale>
 
-#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -22,14 +20,7 @@ int main(int argc, char** argv) {
         break;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Sheetex");
-    QApplication::setOrganizationName("QUARRIK");
-    QApplication::setApplicationDisplayName(TMainForm::Title);
-    QApplication::setWindowIcon(ProgramIcon());
-    QApplication::setDesktopFileName("sheetex");
-    // Numbers in files are read and written with a point, whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
-    QLocale::setDefault(QLocale::c());
+    SetUpApplication();
 
     TMainForm main(arguments);
     main.show();

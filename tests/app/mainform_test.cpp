@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "application.h"
 #include "splash.h"
 
 #include <QAction>
@@ -42,6 +43,17 @@ TEST_F(AppTest, OpeningADrawingFitsItAndShowsTheObjectCount) {
     EXPECT_TRUE(child->Drawing()->Layers.Find("0")->Locked);
     EXPECT_FALSE(child->Drawing()->Modified);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The program name shows once: in the main window's caption, never appended to every title.
+TEST_F(AppTest, TitlesCarryTheProgramNameOnce) {
+    SetUpApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(QCoreApplication::applicationName(), "Sheetex");
+    TMainForm& main = Main();
+    main.OpenDrawing(File("GA1.kdw"));
+    EXPECT_EQ(main.windowTitle(), "Quarrik Drawing Viewer");
+    EXPECT_EQ(main.ActiveDrawingWindow()->windowTitle(), "GA1");
 }
 
 TEST_F(AppTest, FailuresGiveTheirMessages) {
