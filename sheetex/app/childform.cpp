@@ -135,6 +135,13 @@ bool TChildForm::OpenFile(const std::string& path) {
         (main_->ZipMode == 2 || main_->ZipMode == 3) && main_->Options.packagedXRefsView;
     const bool ok = LoadWindowDrawing(*drawing_, path, preferModel);
     messages.ProgressHide();
+    if (!ok && IsDxfPath(path)) {
+        // Nothing DXF could be read: no window shows the file.
+        QApplication::restoreOverrideCursor();
+        close();
+        Dialogs().Message("Cannot Load DXF File \"" + path + "\"", "");
+        return false;
+    }
     if (ok) {
         setWindowTitle(drawing_->Name.empty() ? QFileInfo(QString::fromStdString(path)).baseName()
                                               : QString::fromLocal8Bit(drawing_->Name.c_str()));
@@ -146,7 +153,7 @@ bool TChildForm::OpenFile(const std::string& path) {
         markupLayer_->Locked = false;
         drawing_->Modified = false;
     } else {
-        filePath_ = path;
+        // The path stays unknown, so that opening it again tries again.
         QApplication::restoreOverrideCursor();
         Dialogs().Message("Cannot Load KDW File \"" + path + "\"", "");
         QApplication::setOverrideCursor(Qt::WaitCursor);

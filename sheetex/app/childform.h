@@ -25,6 +25,8 @@ public:
     TChildForm(TMainForm* main, bool statusItem);
     ~TChildForm() override;
 
+    // False when the file could not be read. A DXF file that could not be read closes the
+    // window; any other leaves it open and empty.
     bool OpenFile(const std::string& path);
     void ZoomIn();
     void ZoomOut();

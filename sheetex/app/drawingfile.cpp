@@ -57,10 +57,10 @@ bool LoadWithReaders(TDrawing& drawing, const std::string& path, bool preferMode
         kdw->PreferModelXRefs = preferModelXRefs;
         kdw->SourcePath = path;
         if (IsDxfPath(path))
-            return kdw->ReadDxfFile(path);
+            return kdw->ReadDxfFile(path) && kdw->SectionsRead > 0;
         return kdw->LoadDrawing(path);
     }
     if (auto* dxf = dynamic_cast<TDXFDrawing*>(&drawing); dxf && IsDxfPath(path))
-        return dxf->ReadDxfFile(path);
+        return dxf->ReadDxfFile(path) && dxf->SectionsRead > 0;
     return false;
 }

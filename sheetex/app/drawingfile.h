@@ -15,7 +15,8 @@ bool IsDxfPath(const std::string& path);
 // Creates the drawing object of a new window.
 std::unique_ptr<TDrawing> NewWindowDrawing();
 
-// Loads a file into a window's drawing; false when it could not be read.
+// Loads a file into a window's drawing; false when it could not be read, and for a DXF path
+// also when the file holds no DXF section at all (empty, or not DXF).
 bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferModelXRefs);
 
 // Tests may replace the loader (for drawings built in memory); an empty function restores it.

@@ -6,6 +6,7 @@
 #include "cursors.h"
 #include "dialogs.h"
 #include "drawing.h"
+#include "drawingfile.h"
 #include "helpfile.h"
 #include "mdiarrange.h"
 #include "menus.h"
@@ -262,6 +263,7 @@ bool TMainForm::OpenDrawing(const std::string& path) {
         Dialogs().Message("File Not Found \"" + full + "\"", "");
         return false;
     }
+    TChildForm* previous = ActiveDrawingWindow();
     auto* child = new TChildForm(this, ZipMode == 2);
     mdi_->addSubWindow(child);
     child->setGeometry(CascadeRect(mdi_->viewport()->size(), windowsCreated_++, CascadeStep()));
@@ -272,7 +274,15 @@ bool TMainForm::OpenDrawing(const std::string& path) {
     mdi_->setActiveSubWindow(child);
     if (lastActive_ != child)
         SubWindowActivated(child);
-    child->OpenFile(full);
+    if (!child->OpenFile(full) && IsDxfPath(full)) {
+        // The window has closed again: the one before is the active window again.
+        if (previous) {
+            mdi_->setActiveSubWindow(previous);
+            if (lastActive_ != previous)
+                SubWindowActivated(previous);
+        }
+        return false;
+    }
     return true;
 }
 

@@ -226,6 +226,7 @@ bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::st
     CurrentBlock = nullptr;
     made_.fill(0);
     patternsTooDense_ = 0;
+    SectionsRead = 0;
     StartProgress(size);
 
     NextPair();
@@ -239,6 +240,7 @@ bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::st
         while (Code() >= 0 && Code() != 2);
         if (Code() < 0)
             break;
+        ++SectionsRead;
         if (ValueIs("HEADER")) {
             do
                 NextPair();

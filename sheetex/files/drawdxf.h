@@ -29,6 +29,9 @@ public:
     // The same from DXF text in memory; name becomes the drawing name.
     bool ReadDxfText(std::string_view text, const std::string& name);
 
+    // Sections (SECTION records with a name) met by the last read; none means the file holds
+    // nothing of DXF.
+    int SectionsRead = 0;
     // Records not drawn, by record name (upper case), over every read into this drawing.
     std::map<std::string, int> Skipped;
     // Entities made, by the name of the record they were made from.

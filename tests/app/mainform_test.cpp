@@ -65,12 +65,17 @@ TEST_F(AppTest, FailuresGiveTheirMessages) {
     EXPECT_EQ(main.StatusText(1), "0 objects");
     EXPECT_EQ(main.DrawingWindows().size(), 1u);
     EXPECT_EQ(main.DrawingWindows().front()->windowTitle(), " ");
+    EXPECT_EQ(main.DrawingWindows().front()->FilePath(), "");
+    EXPECT_TRUE(main.OpenDrawing(bad)); // a failed file is tried again, not found open
+    EXPECT_EQ(main.DrawingWindows().size(), 2u);
+    main.DrawingWindows().back()->close();
     const std::string flx = File("old.flx");
     EXPECT_FALSE(main.OpenDrawing(flx));
     dialogs.desktopHandlerExists = true;
     EXPECT_TRUE(main.OpenDrawing(flx));
     EXPECT_EQ(dialogs.messages,
               (std::vector<std::string>{"File Not Found \"" + missing + "\"",
+                                        "Cannot Load KDW File \"" + bad + "\"",
                                         "Cannot Load KDW File \"" + bad + "\"",
                                         "Please install FelixCad to view this drawing"}));
     EXPECT_EQ(dialogs.opened, (std::vector<std::string>{flx, flx})); // never loaded itself

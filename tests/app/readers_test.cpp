@@ -49,4 +49,51 @@ TEST_F(ReadersTest, KdwAndDxfFilesOpenThroughTheirReaders) {
     }
 }
 
+// A ".dxf" in which the reader finds no DXF section at all is a failure: the message names the
+// file, no window stays, and opening it again tries again. A DXF with sections but nothing to
+// draw still opens.
+TEST_F(ReadersTest, FileWithNoDxfSectionOpensNoWindow) {
+    TMainForm& main = Main();
+    const std::string good = File("B1.kdw"); // holds "999": read by the KDW reader
+    ASSERT_TRUE(main.OpenDrawing(good));
+    TChildForm* first = main.ActiveDrawingWindow();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty.dxf", QByteArray()},
+        {"noise.DXF", QByteArray::fromHex("9a0f33d1c4007e81ff10a5a5")},
+        {"program.dxf", QByteArray("\x7f"
+                                   "ELF\x02\x01\x01\0\0\0\0\0",
+                                   12)},
+        {"words.dxf", QByteArray("0\nLINE\n10\n1\n0\nEOF\n")},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.filePath(c.name).toStdString();
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        dialogs.messages.clear();
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_FALSE(main.OpenDrawing(path)) << c.name;
+        const std::string message = "Cannot Load DXF File \"" + path + "\"";
+        EXPECT_EQ(dialogs.messages, (std::vector<std::string>{message, message}));
+        ASSERT_EQ(main.DrawingWindows().size(), 1u) << c.name;
+        EXPECT_EQ(main.ActiveDrawingWindow(), first) << c.name;
+        EXPECT_TRUE(main.Commands().Action("ViewFit")->isEnabled()) << c.name;
+    }
+
+    dialogs.messages.clear();
+    const std::string headerOnly = dir.filePath("header.dxf").toStdString();
+    QFile file(QString::fromStdString(headerOnly));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n");
+    file.close();
+    EXPECT_TRUE(main.OpenDrawing(headerOnly));
+    EXPECT_EQ(main.DrawingWindows().size(), 2u);
+    EXPECT_EQ(main.StatusText(1), "0 objects");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 } // namespace
