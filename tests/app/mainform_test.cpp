@@ -1,6 +1,8 @@
 #include "app_fixture.h"
 
 #include "application.h"
+#include "commandline.h"
+#include "menus.h"
 #include "splash.h"
 
 #include <QAction>
@@ -155,7 +157,6 @@ TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
     EXPECT_TRUE(main.Commands().Action("OptionsShowColours")->isChecked());
     EXPECT_TRUE(main.Commands().Action("OptionsPaperColour")->isEnabled());
     EXPECT_FALSE(main.Options.printToFit);
-    EXPECT_FALSE(main.Commands().Action("OptionsPrintToFit")->isChecked());
     EXPECT_EQ(main.ChildWindowState, 2);
     EXPECT_EQ(main.size(), QSize(900, 700));
 
@@ -163,7 +164,7 @@ TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
     TChildForm* child = main.DrawingWindows().front();
     EXPECT_EQ(child->ScrollView()->Background(), QColor(10, 20, 30));
     EXPECT_TRUE(child->isMaximized());
-    main.Commands().Action("OptionsPrintColours")->trigger();
+    main.Options.printColours = true; // kept for printing, which has no switch yet
     settings.clear();
     main.close();
     EXPECT_EQ(settings["Print Colours"], "Yes");
@@ -282,9 +283,7 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
         {"&Open ...", "&Close", "-", "E&xit"},
         {"Zoom &In", "Zoom &Out", "&Fit"},
         {"&Zoom", "&Pan", "&Select"},
-        {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
-         "Print Co&llated", "Print &Batches together", "Print to F&it Paper", "-",
-         "&Save Settings"},
+        {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "&Save Settings"},
         {"&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Arrange Icons", "&Minimize All",
          "C&lose All", "&Fit All", "-"},
         {"&Contents", "&Technical Support", "&About ..."}};
@@ -303,6 +302,24 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
         buttons << (action->isSeparator() ? "-" : action->objectName());
     EXPECT_EQ(buttons, (QStringList{"FileOpen", "-", "ViewZoomIn", "ViewZoomOut", "ViewFit", "-",
                                     "ToolZoom", "ToolPan", "ToolSelect", "-", "FileExit"}));
+}
+
+// What is not built is not offered: no printing, packages, mark-up or mail in the menus, the
+// Open dialog's file types, the usage text or the desktop entry.
+TEST_F(AppTest, NothingUnbuiltIsOffered) {
+    TMainForm& main = Main();
+    std::vector<std::pair<std::string, QString>> texts{
+        {"Open filter", OpenFileFilter()}, {"--help", QString::fromStdString(UsageText())}};
+    for (QAction* top : main.menuBar()->actions())
+        for (QAction* item : top->menu()->actions())
+            texts.emplace_back("menu", item->text().remove('&'));
+    QFile desktop(SHEETEX_DESKTOP_FILE);
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    texts.emplace_back("desktop entry", QString::fromUtf8(desktop.readAll()));
+    for (const auto& [where, text] : texts)
+        for (const char* word : {"print", "kdz", "package", "mark", "mail"})
+            EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive)) << where << ": " << word;
+    EXPECT_TRUE(OpenFileFilter().contains("*.dxf"));
 }
 
 TEST_F(AppTest, PopupMenuOfADrawingWindow) {

@@ -24,10 +24,8 @@ public:
     void Execute() override {
         TMainForm& main = Main();
         main.CloseSplash();
-        const QString filter =
-            "Drawings and Packages (*.kdw *.flx *.dxf *.kdz);;Quarrik Drawings (*.kdw *.flx);;"
-            "Quarrik Drawing Packages (*.kdz);;DXF Drawings (*.dxf)";
-        const QString name = QFileDialog::getOpenFileName(&main, "Open", QString(), filter);
+        const QString name =
+            QFileDialog::getOpenFileName(&main, "Open", QString(), OpenFileFilter());
         if (name.isEmpty())
             return;
         const std::string path = name.toStdString();
@@ -63,6 +61,11 @@ public:
 };
 
 } // namespace
+
+QString OpenFileFilter() {
+    // Packages join the list when they can be opened.
+    return "Drawings (*.kdw *.flx *.dxf);;Quarrik Drawings (*.kdw *.flx);;DXF Drawings (*.dxf)";
+}
 
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TFileOpen>(main).Action());

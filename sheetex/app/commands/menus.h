@@ -3,11 +3,15 @@
 // and fills the menu with them, in menu order; a new command is one class in its menu's file and
 // one line in its function.
 
+#include <QString>
+
 class QMenu;
 class TCommandContainer;
 class TMainForm;
 
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+// The file types File > Open offers (Qt's filter form).
+QString OpenFileFilter();
 void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddToolMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
