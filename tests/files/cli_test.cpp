@@ -155,6 +155,17 @@ TEST(FilesCli, ExitStatusAndErrors) {
     EXPECT_EQ(header.status, 1);
     EXPECT_NE(header.errors.find("drawing.kdw: not a KDW drawing"), std::string::npos);
     EXPECT_EQ(header.Json()["ok"], false);
+    // A ".dxf" with no DXF section in it (here a program's first bytes) is no drawing either.
+    folder.Write("program.dxf", std::string("\x7f"
+                                            "ELF\x02\x01\x01\0\0",
+                                            9));
+    CliRun binary({"info", (dir / "program.dxf").string()});
+    EXPECT_EQ(binary.status, 1);
+    EXPECT_NE(binary.errors.find("program.dxf: not a DXF drawing"), std::string::npos);
+    EXPECT_EQ(binary.Json()["ok"], false);
+    CliRun written({"write", (dir / "program.dxf").string(), (dir / "out.kdw").string()});
+    EXPECT_EQ(written.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.kdw"));
 }
 
 // Help of the program and of each command goes to the output, with status 0, and does nothing

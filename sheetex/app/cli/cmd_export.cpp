@@ -149,7 +149,8 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     {
         TMessagesGuard guard(messages);
         try {
-            ok = dxf ? drawing.ReadDxfFile(*path) : drawing.LoadDrawing(*path);
+            ok = dxf ? drawing.ReadDxfFile(*path) && drawing.SectionsRead > 0
+                     : drawing.LoadDrawing(*path);
         } catch (const EFOpenError& e) {
             err << "sheetex-cli: " << in << ": " << e.what() << "\n";
             return 1;

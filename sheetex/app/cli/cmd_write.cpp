@@ -98,7 +98,8 @@ int RunWrite(const std::vector<std::string>& args, std::ostream& out, std::ostre
         drawing.ColorMap = &map;
     bool ok = false;
     try {
-        ok = dxf ? drawing.ReadDxfFile(*path) : drawing.LoadDrawing(*path);
+        ok = dxf ? drawing.ReadDxfFile(*path) && drawing.SectionsRead > 0
+                 : drawing.LoadDrawing(*path);
     } catch (const EFOpenError& e) {
         err << "sheetex-cli: " << in << ": " << e.what() << "\n";
         return 1;

@@ -133,7 +133,8 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     {
         TMessagesGuard guard(messages);
         try {
-            ok = kdw ? drawing.LoadDrawing(path) : drawing.ReadDxfFile(path);
+            ok = kdw ? drawing.LoadDrawing(path)
+                     : drawing.ReadDxfFile(path) && drawing.SectionsRead > 0;
         } catch (const EFOpenError& e) {
             // The DXF reader raises, rather than shows, that the file cannot be opened.
             messages.texts.push_back(e.what());
@@ -176,6 +177,8 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "sheetex-cli: " << options.file << ": no such file\n";
     else if (kdw && !drawing.HasKdwHeader(path))
         err << "sheetex-cli: " << options.file << ": not a KDW drawing (no valid header)\n";
+    else if (!kdw && drawing.SectionsRead == 0)
+        err << "sheetex-cli: " << options.file << ": not a DXF drawing (no section)\n";
     else
         err << "sheetex-cli: " << options.file << ": the drawing could not be read\n";
     return 1;
