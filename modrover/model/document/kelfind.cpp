@@ -55,10 +55,18 @@ std::vector<std::string> KelAssemblyChoices(const KelModelContents& model) {
 void KelFindMark(const KelModelContents& model, const std::string& mark,
                  std::vector<KelFoundItem>& found) {
     found.clear();
-    for (std::size_t i = 0; i < model.bodies.size(); ++i) {
+    // Bodies of one mark share its solid: the solids that carry the mark are found first, and
+    // then the bodies are told by their solid alone.
+    std::vector<const KelGLSolid*> solids;
+    for (const KelGLSolid* solid : model.solids)
+        if (solid->IsMark() && static_cast<const KelGLMark*>(solid)->mark == mark)
+            solids.push_back(solid);
+    const auto carries = [&](const KelGLSolid* solid) {
+        return std::find(solids.begin(), solids.end(), solid) != solids.end();
+    };
+    for (std::size_t i = 0; i < model.bodies.size() && !solids.empty(); ++i) {
         KelGLBody* body = model.bodies[i];
-        const std::string* m = MarkOf(*body);
-        if (m != nullptr && *m == mark) {
+        if (carries(body->Solid())) {
             found.push_back({KelFoundItem::Kind::Body, static_cast<int>(i)});
             body->SetHighlight(true);
         }
