@@ -59,6 +59,11 @@ public:
     // forgotten; the text and "Fit to view" stay.
     void Bind(const KelModelContents* model);
     const KelModelContents* Model() const { return model_; }
+    // A model that goes away: when bound to it, the search is bound to nothing.
+    void Release(const KelModelContents* model) {
+        if (model == model_)
+            Bind(nullptr);
+    }
 
     std::vector<std::string> Choices() const;
     // Searches the bound model for the text: the items found replace the earlier ones (their

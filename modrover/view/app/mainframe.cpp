@@ -128,6 +128,11 @@ void CMainFrame::MakeActions() {
         viewCommand(
             id, QString::fromLatin1(text), [id](CModroverView* v) { v->SetMode(id); }, true);
     viewCommand(
+        kEnquire, QStringLiteral("Enquire..."), [](CModroverView* v) { v->SetMode(kEnquire); },
+        true);
+    viewCommand(
+        kMeasure, QStringLiteral("Measure"), [](CModroverView* v) { v->ToggleMeasure(); }, true);
+    viewCommand(
         kPerspective, QStringLiteral("Perspective"),
         [](CModroverView* v) { v->TogglePerspective(); }, true)
         ->setStatusTip(QStringLiteral("Toggle perspective / orthographic view"));
@@ -195,8 +200,9 @@ void CMainFrame::MakeMenus() {
     view->addSeparator();
     view->addAction(Action(5116));
     view->addAction(Action(kelcmd::kFit));
+    view->addAction(Action(kelcmd::kEnquire));
     for (int id : {kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan, kelcmd::kWindowZoom,
-                   kelcmd::kCentreView, kelcmd::kClip})
+                   kelcmd::kCentreView, kelcmd::kClip, kelcmd::kMeasure})
         view->addAction(Action(id));
     viewsMenu_ = new QMenu(QStringLiteral("Views"), this);
     viewsMenu_->addActions(directionActions_.mid(0, 5));
@@ -223,7 +229,7 @@ void CMainFrame::MakeToolBar() {
     bar->addAction(Action(57664));
     bar->addSeparator();
     for (int id : {kelcmd::kFit, kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan, kelcmd::kWindowZoom,
-                   kelcmd::kCentreView, kelcmd::kClip})
+                   kelcmd::kCentreView, kelcmd::kClip, kelcmd::kEnquire, kelcmd::kMeasure})
         bar->addAction(Action(id));
     auto* iso = new QToolButton(bar);
     iso->setObjectName(QStringLiteral("directionButton"));
@@ -257,10 +263,16 @@ void CMainFrame::UpdateActions() {
         return;
     const bool fly = v->FlyThrough();
     for (int id : {kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan, kelcmd::kWindowZoom,
-                   kelcmd::kCentreView, kelcmd::kClip}) {
+                   kelcmd::kCentreView, kelcmd::kClip, kelcmd::kEnquire}) {
         Action(id)->setChecked(v->Mode() == id);
         Action(id)->setEnabled(!fly);
     }
+    // While measuring, the status bar shows the snap mode's prompt.
+    const bool measuring = v->Measure().Active();
+    Action(kelcmd::kMeasure)->setChecked(measuring);
+    Action(kelcmd::kMeasure)->setEnabled(!fly);
+    statusBar()->showMessage(measuring ? QString::fromLatin1(v->Measure().Prompt())
+                                       : QStringLiteral("Ready"));
     Action(kelcmd::kFit)->setEnabled(!fly);
     Action(5405)->setEnabled(!fly);
     Action(kelcmd::kPerspective)->setChecked(v->Camera().perspective);
