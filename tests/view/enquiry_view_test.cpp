@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
@@ -253,6 +254,16 @@ private slots:
         KelGLBody* plate = First([](KelGLBody* b) { return b->IsPlate(); });
         const std::optional<QPoint> a = PixelOn(view_, plate);
         QVERIFY(a.has_value());
+        // The point the next click would take follows the cursor.
+        auto moveTo = [this](const QPoint& p) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), view_->mapToGlobal(QPointF(p)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view_, &move);
+        };
+        moveTo(*a);
+        QVERIFY(view_->Hover().has_value());
+        moveTo(QPoint(1, 1));
+        QVERIFY(!view_->Hover().has_value());
         QTest::mouseClick(view_, Qt::LeftButton, Qt::NoModifier, *a);
         QCOMPARE(view_->Measure().Count(), 1);
         // A miss keeps the first point and says why.

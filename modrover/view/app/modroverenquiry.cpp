@@ -12,6 +12,7 @@
 #include "kelglbody.h"
 #include "kelglloop.h"
 #include "kelholetext.h"
+#include "kelmeasuremarkers.h"
 #include "kelviewpick.h"
 #include "modelpick.h"
 #include "modroverdoc.h"
@@ -38,8 +39,15 @@ void CModroverView::ToggleMeasure() {
     if (fly_ && !measure_.Active())
         return;
     measure_.Toggle();
-    update();
+    FollowCursor();
     emit StateChanged();
+}
+
+void CModroverView::FollowCursor() {
+    // While measuring, the point the next click would take follows the cursor.
+    setMouseTracking(measure_.Active());
+    hover_.reset();
+    update();
 }
 
 void CModroverView::SetSnapMode(int id) {
@@ -65,6 +73,7 @@ void CModroverView::MeasureAt(int x, int y) {
         return;
     case KelMeasure::Outcome::Distance:
         // The tool is off again: the status bar reads "Ready" before the report shows.
+        FollowCursor();
         emit StateChanged();
         update();
         Message(QMessageBox::Information, QString::fromStdString(text));
@@ -168,22 +177,22 @@ void CModroverView::ShowFoundItem(const KelFoundItem& item, bool fit) {
 }
 
 void CModroverView::DrawMarkers(QPainter& p) const {
-    if (!measure_.Active() || measure_.Count() == 0)
-        return;
-    // Spheres of radius h / 80 seen from the view: a 160th of the window's shorter side.
-    const double radius = std::max(2.0, std::min(width(), height()) / 160.0);
-    const QColor colour = QColor::fromRgbF(measure_.markerColour[0], measure_.markerColour[1],
-                                           measure_.markerColour[2]);
-    const KelPixel a = camera_.WorldToPixel(measure_.First(), ClientRect());
-    p.setRenderHint(QPainter::Antialiasing);
-    if (measure_.Count() == 2) {
-        const KelPixel b = camera_.WorldToPixel(measure_.Second(), ClientRect());
-        p.setPen(QPen(colour, 1));
-        p.drawLine(a.x, a.y, b.x, b.y);
-        p.setBrush(colour);
-        p.drawEllipse(QPointF(b.x, b.y), radius, radius);
+    KelDrawMeasureMarkers(p, camera_, ClientRect(), measure_, hover_);
+}
+
+void CModroverView::HoverAt(int x, int y) {
+    std::optional<KelVector> point;
+    KelPickResult pick;
+    if (PickAt(x, y, measure_.PickType(), pick)) {
+        KelVector p;
+        std::string message;
+        if (KelSnapPoint(measure_.Mode(), pick, measure_.Count() >= 1 ? &measure_.First() : nullptr,
+                         p, message))
+            point = p;
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawEllipse(QPointF(a.x, a.y), radius, radius);
+    if (point != hover_) {
+        hover_ = point;
+        // Only the markers change: the frame is drawn again from the last image.
+        update();
+    }
 }

@@ -324,6 +324,10 @@ void CModroverView::mouseMoveEvent(QMouseEvent* e) {
         }
         return;
     }
+    if (measure_.Active() && e->buttons() == Qt::NoButton) {
+        HoverAt(pos.x(), pos.y());
+        return;
+    }
     if (!leftDown_)
         return;
     if (!(e->buttons() & Qt::LeftButton)) {
@@ -511,6 +515,7 @@ void CModroverView::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F5:
         if (measure_.Active()) {
             measure_.SetActive(false);
+            FollowCursor();
             emit StateChanged();
         }
         doc_->Model().ClearHighlights();

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "kelcamera.h"
 #include "kelglrectangle.h"
@@ -83,6 +84,9 @@ public:
     void SetSnapMode(int id);
     // A measuring click at a pixel: the snapped point, an error message, or the distance report.
     void MeasureAt(int x, int y);
+    // The cursor over the view while measuring: where the next click would snap to, if anywhere.
+    void HoverAt(int x, int y);
+    const std::optional<KelVector>& Hover() const { return hover_; }
     // An Enquire click at a pixel: a hole's description, the body's information dialog, or the
     // message that nothing was picked.
     void EnquireAt(int x, int y);
@@ -143,6 +147,7 @@ private:
     bool PickBody(int x, int y, KelVector& hit, KelGLBody** body) const;
     bool PickAt(int x, int y, int pickType, KelPickResult& result);
     void DrawMarkers(QPainter& p) const;
+    void FollowCursor();
     void ChooseColour(std::uint32_t& colour, const char* profileName);
     void WriteProfile(const char* name, std::uint32_t value);
 
@@ -170,4 +175,5 @@ private:
     QImage frame_;
     KelMeasure measure_;
     KelGLBody* selected_ = nullptr;
+    std::optional<KelVector> hover_;
 };
