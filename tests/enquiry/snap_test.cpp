@@ -2,6 +2,7 @@
 
 #include "kelcamera.h"
 #include "kelglfittings.h"
+#include "kelglgrid.h"
 #include "kelglmember.h"
 #include "kelmeasure.h"
 #include "kelviewpick.h"
@@ -92,6 +93,23 @@ TEST(Snap, MissingElementsGiveTheModesMessages) {
     // A hidden body is never picked.
     m.plate->SetDisplayMode(0);
     EXPECT_EQ(SnapAt(picker, kVertex, 1000.5, 0.5).message, "Error: no vertex picked");
+}
+
+// With the vertex snap, a grid crossing within the tolerance and nearer than the bodies is taken.
+TEST(Snap, VertexSnapTakesAGridCrossing) {
+    PlateDoc m;
+    m.doc.grid = new KelGLGrid(1, 1, 1, true);
+    m.doc.grid->AddLine("A", {1000, 40, 20}, {1100, 40, 20});
+    m.doc.grid->AddLine("1", {1040, 0, 20}, {1040, 100, 20});
+    const KelModelPicker picker(m.doc);
+    const KelSnapMode& vertex = *KelFindSnapMode(kelsnap::kVertex);
+    KelPickResult pick;
+    ASSERT_TRUE(picker.Pick({1041, 39, 50}, kDown, vertex.pickType, kTolerance, 1e200, pick));
+    EXPECT_EQ(pick.body, nullptr);
+    KelVector p;
+    std::string message;
+    ASSERT_TRUE(KelSnapPoint(vertex, pick, nullptr, p, message));
+    EXPECT_EQ(p, KelVector(1040, 40, 20));
 }
 
 TEST(Snap, ModesTable) {
