@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <optional>
 
 #include "displaydialogs.h"
@@ -33,6 +34,7 @@
 #include "keloffscreenview.h"
 #include "kelviewpick.h"
 #include "mainframe.h"
+#include "modelbrowser.h"
 #include "modelpick.h"
 #include "modroverdoc.h"
 #include "modroverplaces.h"
@@ -520,6 +522,37 @@ private slots:
         QCOMPARE(messages_, QStringList{"No items with this mark in the model"});
         QVERIFY((view_->Camera().target - centreOf(columns[3])).Length() < 1e-6);
         QCOMPARE(view_->Camera().halfExtent, half);
+    }
+
+    void browserIsolatesShowsAllAndXray() {
+        KelModelDoc& model = Model();
+        CModelBrowser* browser = main_->Browser();
+        main_->Action(kelcmd::kBrowser)->trigger();
+        QVERIFY(browser->isVisible());
+        QCOMPARE(browser->Document(), view_->Document());
+        browser->Search()->setText(QStringLiteral("A2"));
+        QTreeWidgetItem* assemblies = browser->Tree()->topLevelItem(0);
+        QCOMPARE(assemblies->childCount(), 1);
+        QCOMPARE(browser->Tree()->topLevelItem(1)->childCount(), 0); // no mark holds "A2"
+        assemblies->child(0)->setSelected(true);
+        const KelGLAssembly* a2 = model.assemblies[1];
+        for (const KelGLMember* m : a2->Members())
+            QVERIFY(m->GetHighlight());
+        browser->Isolate();
+        for (const KelGLBody* b : model.bodies)
+            QCOMPARE(b->GetDisplayMode() != 0, a2->ContainsMember(b) || a2->ContainsFitting(b));
+        browser->ShowAll();
+        for (const KelGLBody* b : model.bodies)
+            QVERIFY(b->GetDisplayMode() != 0);
+
+        // X-ray is a switch of the active view.
+        QVERIFY(!view_->Settings().xray);
+        main_->Action(kelcmd::kXray)->trigger();
+        QVERIFY(view_->Settings().xray);
+        QVERIFY(main_->Action(kelcmd::kXray)->isChecked());
+        QVERIFY(!view_->Frame().isNull());
+        main_->Action(kelcmd::kXray)->trigger();
+        QVERIFY(!view_->Settings().xray);
     }
 
     void findAssemblyWithoutFitOnlyCentres() {

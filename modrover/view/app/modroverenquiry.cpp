@@ -50,6 +50,12 @@ void CModroverView::FollowCursor() {
     update();
 }
 
+void CModroverView::ToggleXray() {
+    settings_.xray = !settings_.xray;
+    Redraw();
+    emit StateChanged();
+}
+
 void CModroverView::SetSnapMode(int id) {
     if (measure_.SetSnapMode(id))
         emit StateChanged();

@@ -41,6 +41,9 @@ inline constexpr int kMeasure = 5017;
 inline constexpr int kPerspective = 5018;
 inline constexpr int kFly = 5019;
 inline constexpr int kAutoRotate = 33333;
+// Beyond the resource's commands: X-ray and the model browser.
+inline constexpr int kXray = 5501;
+inline constexpr int kBrowser = 5502;
 } // namespace kelcmd
 
 class CModroverView : public QWidget {
@@ -68,6 +71,8 @@ public:
     void TogglePerspective();
     void ToggleFly();
     void ToggleAutoRotate();
+    // Everything but the highlighted bodies faint, in this view.
+    void ToggleXray();
     void ClearHighlights();
     // Highlights, with the body menu's rules.
     void HighlightShopFittings(KelGLBody* body);
