@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "kelbrowser.h"
 #include "kelcamera.h"
 #include "kelfind.h"
 #include "kelglbody.h"
@@ -100,9 +101,18 @@ void BM_MarkChoices(benchmark::State& state) {
         benchmark::DoNotOptimize(KelMarkChoices(s.doc).size());
 }
 
+// The model browser's lists, searched for text that narrows them to a few marks.
+void BM_BrowseMarks(benchmark::State& state) {
+    Scene& s = TheScene();
+    const std::string search = state.range(0) ? "M1" : "";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KelBrowseMarks(s.doc, search).size());
+}
+
 } // namespace
 
 BENCHMARK(BM_Snap)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 20}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindMark)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkChoices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrowseMarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

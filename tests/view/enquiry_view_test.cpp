@@ -284,6 +284,14 @@ private slots:
         measure->trigger();
         QTest::keyClick(view_, Qt::Key_Escape);
         QVERIFY(!view_->Measure().Active());
+        QCOMPARE(view_->Measure().SnapMode(), int(kelsnap::kNone));
+        // A fly-through switches it off and disables it.
+        measure->trigger();
+        main_->Action(kelcmd::kFly)->trigger();
+        QVERIFY(!view_->Measure().Active());
+        QVERIFY(!measure->isEnabled());
+        main_->Action(kelcmd::kFly)->trigger();
+        QVERIFY(measure->isEnabled());
     }
 
     void bodyMenuActsOnTheSelectedBody() {

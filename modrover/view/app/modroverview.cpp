@@ -217,6 +217,11 @@ void CModroverView::ToggleFly() {
         lo = hi = KelVector();
     if (mode_ == kAutoRotate)
         rotateTimer_.stop();
+    // Measuring has no place in a fly-through.
+    if (measure_.Active()) {
+        measure_.SetActive(false);
+        FollowCursor();
+    }
     camera_.StartFly(lo, hi);
     fly_ = true;
     mode_ = kRotate;
