@@ -83,12 +83,15 @@ void BM_Snap(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(taken) / static_cast<double>(state.iterations()));
 }
 
+// range(0): 1 with the body solids the Find Mark dialog takes when it opens.
 void BM_FindMark(benchmark::State& state) {
     Scene& s = TheScene();
     std::vector<KelFoundItem> found;
+    const KelBodySolids solids = KelSolidsOfBodies(s.doc);
     std::size_t i = 0;
     for (auto _ : state) {
-        KelFindMark(s.doc, s.marks[i++ % s.marks.size()], found);
+        KelFindMark(s.doc, s.marks[i++ % s.marks.size()], found,
+                    state.range(0) ? &solids : nullptr);
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["found"] = static_cast<double>(found.size());
@@ -112,7 +115,7 @@ void BM_BrowseMarks(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Snap)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 20}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindMark)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindMark)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkChoices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrowseMarks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

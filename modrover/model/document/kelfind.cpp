@@ -52,8 +52,16 @@ std::vector<std::string> KelAssemblyChoices(const KelModelContents& model) {
     return out;
 }
 
+KelBodySolids KelSolidsOfBodies(const KelModelContents& model) {
+    KelBodySolids out;
+    out.reserve(model.bodies.size());
+    for (const KelGLBody* b : model.bodies)
+        out.push_back(b->Solid());
+    return out;
+}
+
 void KelFindMark(const KelModelContents& model, const std::string& mark,
-                 std::vector<KelFoundItem>& found) {
+                 std::vector<KelFoundItem>& found, const KelBodySolids* bodySolids) {
     found.clear();
     // Bodies of one mark share its solid: the solids that carry the mark are found first, and
     // then the bodies are told by their solid alone.
@@ -64,11 +72,12 @@ void KelFindMark(const KelModelContents& model, const std::string& mark,
     const auto carries = [&](const KelGLSolid* solid) {
         return std::find(solids.begin(), solids.end(), solid) != solids.end();
     };
-    for (std::size_t i = 0; i < model.bodies.size() && !solids.empty(); ++i) {
-        KelGLBody* body = model.bodies[i];
-        if (carries(body->Solid())) {
+    const std::size_t n = model.bodies.size();
+    const bool indexed = bodySolids != nullptr && bodySolids->size() == n;
+    for (std::size_t i = 0; i < n && !solids.empty(); ++i) {
+        if (carries(indexed ? (*bodySolids)[i] : model.bodies[i]->Solid())) {
             found.push_back({KelFoundItem::Kind::Body, static_cast<int>(i)});
-            body->SetHighlight(true);
+            model.bodies[i]->SetHighlight(true);
         }
     }
     for (std::size_t i = 0; i < model.curves.size(); ++i)
@@ -153,6 +162,9 @@ void KelFinder::Bind(const KelModelContents* model) {
         position_ = 0;
     }
     model_ = model;
+    solids_.clear();
+    if (model != nullptr && target_ == Target::Mark)
+        solids_ = KelSolidsOfBodies(*model);
 }
 
 std::vector<std::string> KelFinder::Choices() const {
@@ -168,7 +180,7 @@ int KelFinder::Find(const std::string& searched) {
     if (model_ == nullptr)
         return 0;
     if (target_ == Target::Mark)
-        KelFindMark(*model_, text, found_);
+        KelFindMark(*model_, text, found_, &solids_);
     else
         KelFindAssembly(*model_, text, found_);
     if (!found_.empty())

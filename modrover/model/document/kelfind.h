@@ -7,6 +7,7 @@
 
 #include "kelvector.h"
 
+class KelGLSolid;
 class KelModelContents;
 
 struct KelFoundItem {
@@ -22,10 +23,14 @@ std::vector<std::string> KelMarkChoices(const KelModelContents& model);
 // The assembly names, each once, in model order.
 std::vector<std::string> KelAssemblyChoices(const KelModelContents& model);
 
+// The solid of each body in body order: with it, Find Mark reads one array instead of every body.
+using KelBodySolids = std::vector<const KelGLSolid*>;
+KelBodySolids KelSolidsOfBodies(const KelModelContents& model);
+
 // Every body whose solid carries exactly that mark, then every curved member of that name; each
-// is highlighted.
+// is highlighted. `solids`, when given and as long as the model's bodies, stands for them.
 void KelFindMark(const KelModelContents& model, const std::string& mark,
-                 std::vector<KelFoundItem>& found);
+                 std::vector<KelFoundItem>& found, const KelBodySolids* solids = nullptr);
 // Every assembly of exactly that name; all its items are highlighted.
 void KelFindAssembly(const KelModelContents& model, const std::string& name,
                      std::vector<KelFoundItem>& found);
@@ -55,8 +60,8 @@ public:
     explicit KelFinder(Target target) : fit(target == Target::Mark), target_(target) {}
 
     Target What() const { return target_; }
-    // Binds to the model of the view that opened the dialog. Items found in another model are
-    // forgotten; the text and "Fit to view" stay.
+    // Binds to the model of the view that opened the dialog (each opening). Items found in
+    // another model are forgotten; the text and "Fit to view" stay.
     void Bind(const KelModelContents* model);
     const KelModelContents* Model() const { return model_; }
     // A model that goes away: when bound to it, the search is bound to nothing.
@@ -83,6 +88,8 @@ public:
 private:
     Target target_;
     const KelModelContents* model_ = nullptr;
+    // The bound model's body solids, taken at each binding.
+    KelBodySolids solids_;
     std::vector<KelFoundItem> found_;
     int position_ = 0;
 };
