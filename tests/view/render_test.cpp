@@ -197,6 +197,28 @@ TEST_F(RenderTest, TranslucentMembersShowFittingsBehind) {
     EXPECT_EQ(Draw(s, camera, settings), opaque);
 }
 
+TEST_F(RenderTest, XrayDrawsAllButTheHighlightedBodiesFaint) {
+    Scene s;
+    KelViewSettings settings = Plain();
+    const KelCamera camera = Fitted(s, 5011);
+    const QImage opaque = Draw(s, camera, settings);
+    settings.xray = true;
+    // The plate is the selection: the beam over it lets its green through.
+    s.plate->SetHighlight(true);
+    settings.highlightColour = KelRgb(0, 255, 0);
+    const QImage xray = Draw(s, camera, settings);
+    const QRgb o = opaque.pixel(kW / 2, kH / 2);
+    const QRgb x = xray.pixel(kW / 2, kH / 2);
+    EXPECT_GT(qGreen(x), qGreen(o) + 100);
+    // Without a selection everything is faint: the background shows through everywhere.
+    s.plate->SetHighlight(false);
+    const QImage none = Draw(s, camera, settings);
+    const QRgb background = none.pixel(1, 1);
+    EXPECT_TRUE(Near(none.pixel(kW / 2, kH / 2), background, 110));
+    settings.xray = false;
+    EXPECT_EQ(Draw(s, camera, settings), opaque);
+}
+
 TEST_F(RenderTest, GradedBackground) {
     Scene s;
     s.beam->SetDisplayMode(0);

@@ -1,15 +1,11 @@
-#include <charconv>
 #include <cmath>
 #include <iostream>
 
+#include "clishared.h"
 #include "kelglarcedge.h"
 #include "kelglbody.h"
 #include "kelglface.h"
-#include "kelglfittings.h"
 #include "kelglloop.h"
-#include "kelglmember.h"
-#include "kelstrings.h"
-#include "kelviewparams.h"
 #include "modeldoc.h"
 #include "modelmessages.h"
 #include "modelpick.h"
@@ -19,29 +15,8 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-bool ParseNumber(std::string_view text, double& value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-bool ParseVector(const std::string& text, KelVector& v) {
-    double c[3];
-    std::size_t pos = 0;
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t comma = i < 2 ? text.find(',', pos) : text.size();
-        if (comma == std::string::npos)
-            return false;
-        if (!ParseNumber(std::string_view(text).substr(pos, comma - pos), c[i]))
-            return false;
-        pos = comma + 1;
-    }
-    v.Set(c[0], c[1], c[2]);
-    return true;
-}
-
 json Vector(const KelVector& v) {
-    return json::array({v.x, v.y, v.z});
+    return CliVectorJson(v);
 }
 
 json EdgeJson(const KelGLEdge& e) {
@@ -52,32 +27,6 @@ json EdgeJson(const KelGLEdge& e) {
             {"radius", a.radius}, {"start", Vector(a.StartPoint())}, {"end", Vector(a.EndPoint())}};
     }
     return {{"type", "edge"}, {"start", Vector(e.StartPoint())}, {"end", Vector(e.EndPoint())}};
-}
-
-const char* BodyKind(const KelGLBody& b) {
-    if (b.IsCurve())
-        return "curve";
-    if (b.IsMember())
-        return "member";
-    if (b.IsCleat())
-        return "cleat";
-    if (b.IsPlate())
-        return "plate";
-    if (b.IsBoltGroup())
-        return "bolt_group";
-    if (b.IsWeld())
-        return "weld";
-    return "body";
-}
-
-// Half the model's diagonal over 40, as a view fitted to the model would pick.
-double DefaultTolerance(const KelModelDoc& doc) {
-    if (!doc.viewRecords.empty() && doc.viewRecords.front()->halfExtent > 0)
-        return doc.viewRecords.front()->halfExtent / 40.0;
-    KelVector lo, hi;
-    if (doc.GetModelExtents(lo, hi) && (hi - lo).Length() > 0)
-        return (hi - lo).Length() / 2.0 / 40.0;
-    return 1.0;
 }
 
 } // namespace
@@ -121,11 +70,11 @@ int RunPickCommand(const std::vector<std::string>& args) {
         const std::string& value = args[i + 1];
         double number = 0;
         if (opt == "--origin") {
-            if (!ParseVector(value, origin))
+            if (!CliVector(value, origin))
                 return CliUsage();
             haveOrigin = true;
         } else if (opt == "--dir") {
-            if (!ParseVector(value, dir) || !(dir.Length() > 0))
+            if (!CliVector(value, dir) || !(dir.Length() > 0))
                 return CliUsage();
             haveDir = true;
         } else if (opt == "--type") {
@@ -133,11 +82,11 @@ int RunPickCommand(const std::vector<std::string>& args) {
                 return CliUsage();
             type = value[0] - '0';
         } else if (opt == "--tolerance") {
-            if (!ParseNumber(value, number) || number < 0)
+            if (!CliNumber(value, number) || number < 0)
                 return CliUsage();
             tolerance = number;
         } else if (opt == "--far") {
-            if (!ParseNumber(value, number) || number <= 0)
+            if (!CliNumber(value, number) || number <= 0)
                 return CliUsage();
             far = number;
         } else {
@@ -156,7 +105,7 @@ int RunPickCommand(const std::vector<std::string>& args) {
         return 1;
     }
     if (tolerance < 0)
-        tolerance = DefaultTolerance(doc);
+        tolerance = CliDefaultTolerance(doc);
 
     const KelModelPicker picker(doc);
     KelPickResult result;
@@ -174,10 +123,8 @@ int RunPickCommand(const std::vector<std::string>& args) {
         j["kind"] = "grid";
         j["mark"] = nullptr;
     } else {
-        j["kind"] = BodyKind(*result.body);
-        j["mark"] = KelAnsiToUtf8(result.body->IsCurve()
-                                      ? static_cast<const KelGLCurve*>(result.body)->Name()
-                                      : KelMarkText(*result.body));
+        j["kind"] = CliBodyKind(*result.body);
+        j["mark"] = CliMarkText(*result.body);
     }
     j["point"] = result.hit ? Vector(result.point) : json(nullptr);
     j["element"] = PickedElementJson(result.element.get());

@@ -39,3 +39,38 @@ std::string KelAnsiToUtf8(std::string_view ansi) {
     }
     return out;
 }
+
+std::string KelUtf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        int extra = b < 0x80             ? 0
+                    : (b & 0xE0) == 0xC0 ? 1
+                    : (b & 0xF0) == 0xE0 ? 2
+                    : (b & 0xF8) == 0xF0 ? 3
+                                         : -1;
+        char32_t c = extra == 0   ? b
+                     : extra == 1 ? (b & 0x1F)
+                     : extra == 2 ? (b & 0x0F)
+                                  : (b & 0x07);
+        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto t = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            valid = (t & 0xC0) == 0x80;
+            c = (c << 6) | (t & 0x3F);
+        }
+        i += valid ? static_cast<std::size_t>(extra) + 1 : 1;
+        char byte = '?';
+        if (valid && (c < 0x80 || (c >= 0xA0 && c <= 0xFF))) {
+            byte = static_cast<char>(c);
+        } else if (valid) {
+            for (int k = 0; k < 32; ++k)
+                if (kHigh[k] != 0 && kHigh[k] == c)
+                    byte = static_cast<char>(0x80 + k);
+        }
+        out.push_back(byte);
+    }
+    return out;
+}

@@ -28,6 +28,7 @@
 #include "childframe.h"
 #include "keloffscreenview.h"
 #include "kelviewparams.h"
+#include "modelbrowser.h"
 #include "modroverdoc.h"
 #include "modroverplaces.h"
 #include "modroverview.h"
@@ -46,6 +47,7 @@ CMainFrame::CMainFrame(const QString& language, QWidget* parent)
     : QMainWindow(parent), language_(language) {
     setWindowTitle(QStringLiteral("Modrover"));
     mdi_ = new QMdiArea(this);
+    browser_ = new CModelBrowser(this);
     mdi_->setViewMode(QMdiArea::SubWindowView);
     // Each window keeps the state its stored view gives it.
     mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
@@ -56,6 +58,8 @@ CMainFrame::CMainFrame(const QString& language, QWidget* parent)
     MakeToolBar();
     statusBar()->showMessage(QStringLiteral("Ready"));
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
+    addDockWidget(Qt::LeftDockWidgetArea, browser_);
+    browser_->hide();
     UpdateRecentMenu();
     UpdateActions();
 }
@@ -128,6 +132,19 @@ void CMainFrame::MakeActions() {
         viewCommand(
             id, QString::fromLatin1(text), [id](CModroverView* v) { v->SetMode(id); }, true);
     viewCommand(
+        kEnquire, QStringLiteral("Enquire..."), [](CModroverView* v) { v->SetMode(kEnquire); },
+        true);
+    viewCommand(
+        kMeasure, QStringLiteral("Measure"), [](CModroverView* v) { v->ToggleMeasure(); }, true);
+    QAction* browser = AddCommand(kBrowser, QStringLiteral("Model Browser"));
+    browser->setCheckable(true);
+    connect(browser, &QAction::toggled, this, [this](bool on) { browser_->setVisible(on); });
+    connect(browser_, &QDockWidget::visibilityChanged, browser,
+            [this, browser] { browser->setChecked(browser_->isVisible()); });
+    viewCommand(
+        kXray, QStringLiteral("X-Ray"), [](CModroverView* v) { v->ToggleXray(); }, true)
+        ->setStatusTip(QStringLiteral("Draw everything but the highlighted items faint"));
+    viewCommand(
         kPerspective, QStringLiteral("Perspective"),
         [](CModroverView* v) { v->TogglePerspective(); }, true)
         ->setStatusTip(QStringLiteral("Toggle perspective / orthographic view"));
@@ -195,9 +212,11 @@ void CMainFrame::MakeMenus() {
     view->addSeparator();
     view->addAction(Action(5116));
     view->addAction(Action(kelcmd::kFit));
+    view->addAction(Action(kelcmd::kEnquire));
     for (int id : {kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan, kelcmd::kWindowZoom,
-                   kelcmd::kCentreView, kelcmd::kClip})
+                   kelcmd::kCentreView, kelcmd::kClip, kelcmd::kMeasure, kelcmd::kXray})
         view->addAction(Action(id));
+    view->addAction(Action(kelcmd::kBrowser));
     viewsMenu_ = new QMenu(QStringLiteral("Views"), this);
     viewsMenu_->addActions(directionActions_.mid(0, 5));
     viewsMenu_->addSeparator();
@@ -223,7 +242,7 @@ void CMainFrame::MakeToolBar() {
     bar->addAction(Action(57664));
     bar->addSeparator();
     for (int id : {kelcmd::kFit, kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan, kelcmd::kWindowZoom,
-                   kelcmd::kCentreView, kelcmd::kClip})
+                   kelcmd::kCentreView, kelcmd::kClip, kelcmd::kEnquire, kelcmd::kMeasure})
         bar->addAction(Action(id));
     auto* iso = new QToolButton(bar);
     iso->setObjectName(QStringLiteral("directionButton"));
@@ -251,16 +270,24 @@ CModroverView* CMainFrame::ActiveView() const {
 
 void CMainFrame::UpdateActions() {
     CModroverView* v = ActiveView();
+    browser_->SetDocument(v != nullptr ? v->Document() : nullptr);
     for (QAction* a : documentActions_)
         a->setEnabled(v != nullptr);
     if (v == nullptr)
         return;
     const bool fly = v->FlyThrough();
     for (int id : {kelcmd::kZoom, kelcmd::kRotate, kelcmd::kPan, kelcmd::kWindowZoom,
-                   kelcmd::kCentreView, kelcmd::kClip}) {
+                   kelcmd::kCentreView, kelcmd::kClip, kelcmd::kEnquire}) {
         Action(id)->setChecked(v->Mode() == id);
         Action(id)->setEnabled(!fly);
     }
+    // While measuring, the status bar shows the snap mode's prompt.
+    const bool measuring = v->Measure().Active();
+    Action(kelcmd::kMeasure)->setChecked(measuring);
+    Action(kelcmd::kMeasure)->setEnabled(!fly);
+    Action(kelcmd::kXray)->setChecked(v->Settings().xray);
+    statusBar()->showMessage(measuring ? QString::fromLatin1(v->Measure().Prompt())
+                                       : QStringLiteral("Ready"));
     Action(kelcmd::kFit)->setEnabled(!fly);
     Action(5405)->setEnabled(!fly);
     Action(kelcmd::kPerspective)->setChecked(v->Camera().perspective);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class CChildFrame;
+class CModelBrowser;
 class CModroverDoc;
 class CModroverView;
 class QAction;
@@ -35,6 +36,7 @@ public:
     // The drop-down's ten direction commands, in menu order.
     QList<QAction*> DirectionActions() const { return directionActions_; }
     QAction* Action(int id) const;
+    CModelBrowser* Browser() const { return browser_; }
     // One page of the view: rendered off screen at the page's resolution in the window's
     // proportions (at the window's size for a preview), centred in the page less 100 pixels all
     // round. False when nothing could be rendered.
@@ -71,4 +73,5 @@ private:
     QList<QAction*> documentActions_;
     QMenu* recentMenu_ = nullptr;
     QMenu* viewsMenu_ = nullptr;
+    CModelBrowser* browser_ = nullptr;
 };

@@ -34,7 +34,7 @@ constexpr int kTick = 30;
 constexpr int kRest = 150;
 
 bool IsOneShot(int mode) {
-    return mode == kWindowZoom || mode == 5008 || mode == kCentreView;
+    return mode == kWindowZoom || mode == kEnquire || mode == kCentreView;
 }
 } // namespace
 
@@ -66,6 +66,8 @@ CModroverView::CModroverView(CModroverDoc* doc, QWidget* parent) : QWidget(paren
         Redraw(false);
     });
     connect(doc_, &CModroverDoc::Changed, this, [this] { Redraw(); });
+    runDialog = [](QDialog& dialog) { return dialog.exec(); };
+    chooseColour = [this](const QColor& initial) { return QColorDialog::getColor(initial, this); };
 }
 
 CModroverView::~CModroverView() = default;
@@ -140,6 +142,7 @@ void CModroverView::paintEvent(QPaintEvent*) {
         return;
     }
     p.drawImage(0, 0, frame_);
+    DrawMarkers(p);
     if (band_.active) {
         // The band inverts what lies under it, as an XOR band in the front buffer would.
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -214,6 +217,11 @@ void CModroverView::ToggleFly() {
         lo = hi = KelVector();
     if (mode_ == kAutoRotate)
         rotateTimer_.stop();
+    // Measuring has no place in a fly-through.
+    if (measure_.Active()) {
+        measure_.SetActive(false);
+        FollowCursor();
+    }
     camera_.StartFly(lo, hi);
     fly_ = true;
     mode_ = kRotate;
@@ -273,6 +281,16 @@ bool CModroverView::PickBody(int x, int y, KelVector& hit, KelGLBody** body) con
 void CModroverView::mousePressEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
     if (e->button() == Qt::LeftButton) {
+        // Measuring takes plain clicks; Shift-clicks go to the navigation mode.
+        if (measure_.Active() && !(e->modifiers() & Qt::ShiftModifier)) {
+            MeasureAt(pos.x(), pos.y());
+            return;
+        }
+        if (mode_ == kEnquire && !fly_) {
+            EnquireAt(pos.x(), pos.y());
+            ReturnFromOneShot(e->modifiers());
+            return;
+        }
         if (mode_ == kCentreView && !fly_) {
             KelVector hit;
             const bool found = PickBody(pos.x(), pos.y(), hit, nullptr);
@@ -309,6 +327,10 @@ void CModroverView::mouseMoveEvent(QMouseEvent* e) {
             last_ = pos;
             Redraw(true);
         }
+        return;
+    }
+    if (measure_.Active() && e->buttons() == Qt::NoButton) {
+        HoverAt(pos.x(), pos.y());
         return;
     }
     if (!leftDown_)
@@ -496,6 +518,11 @@ void CModroverView::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_Escape:
     case Qt::Key_F5:
+        if (measure_.Active()) {
+            measure_.SetActive(false);
+            FollowCursor();
+            emit StateChanged();
+        }
         doc_->Model().ClearHighlights();
         if (mode_ == kAutoRotate) {
             mode_ = previous_;
@@ -523,162 +550,17 @@ void CModroverView::focusOutEvent(QFocusEvent* e) {
 void CModroverView::contextMenuEvent(QContextMenuEvent* e) {
     if (fly_)
         return;
-    KelVector hit;
-    KelGLBody* body = nullptr;
-    // The body menu's relative drawing paths are resolved against the model's folder.
-    QDir::setCurrent(QFileInfo(doc_->Path()).absolutePath());
-    if (PickBody(e->pos().x(), e->pos().y(), hit, &body) && body != nullptr)
-        ShowBodyMenu(body, e->globalPos());
-    else
-        ShowDisplayMenu(e->globalPos());
-}
-
-void CModroverView::WriteProfile(const char* name, std::uint32_t value) {
-    QSettings user(kOrganisation, kApplication);
-    user.setValue(QLatin1String(kelsettings::kSection) + '/' + QLatin1String(name), value);
-}
-
-void CModroverView::ChooseColour(std::uint32_t& colour, const char* profileName) {
-    const QColor initial(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-    const QColor chosen = QColorDialog::getColor(initial, this);
-    if (!chosen.isValid())
-        return;
-    colour = KelRgb(chosen.red(), chosen.green(), chosen.blue());
-    if (profileName != nullptr)
-        WriteProfile(profileName, colour);
-    Redraw();
-}
-
-void CModroverView::ShowDisplayMenu(const QPoint& global) {
-    using namespace kelsettings;
     QMenu menu(this);
-    KelViewSettings& s = settings_;
-    auto toggle = [&](const QString& text, bool& flag, const char* profile, bool enabled = true) {
-        QAction* a = menu.addAction(text, this, [this, &flag, profile] {
-            flag = !flag;
-            if (profile != nullptr)
-                WriteProfile(profile, flag ? 1 : 0);
-            Redraw();
-        });
-        a->setCheckable(true);
-        a->setChecked(flag);
-        a->setEnabled(enabled);
-    };
-    auto colour = [&](const QString& text, std::uint32_t& c, const char* profile,
-                      bool enabled = true) {
-        QAction* a = menu.addAction(text, this, [this, &c, profile] { ChooseColour(c, profile); });
-        a->setEnabled(enabled);
-    };
-    KelModelDoc& model = doc_->Model();
-    toggle(QStringLiteral("Graded Background"), s.graded, kGraded);
-    colour(QStringLiteral("Background Colour..."), s.background, kSolidBackground, !s.graded);
-    colour(QStringLiteral("Top Background Colour..."), s.gradedTop, kGradedTop, s.graded);
-    colour(QStringLiteral("Bottom Background Colour..."), s.gradedBottom, kGradedBottom, s.graded);
-    menu.addSeparator();
-    QAction* grid = menu.addAction(QStringLiteral("Display Grid"), this, [this, &model] {
-        model.grid->visible = !model.grid->visible;
-        emit doc_->Changed();
-    });
-    grid->setCheckable(true);
-    grid->setEnabled(model.grid != nullptr);
-    grid->setChecked(model.grid != nullptr && model.grid->visible);
-    QAction* gridColour = menu.addAction(QStringLiteral("Grid Colour..."), this, [this, &model] {
-        const QColor initial(int(model.grid->colour[0] * 255), int(model.grid->colour[1] * 255),
-                             int(model.grid->colour[2] * 255));
-        const QColor chosen = QColorDialog::getColor(initial, this);
-        if (chosen.isValid()) {
-            model.grid->SetColour(chosen.red() / 255.0f, chosen.green() / 255.0f,
-                                  chosen.blue() / 255.0f);
-            emit doc_->Changed();
-        }
-    });
-    gridColour->setEnabled(model.grid != nullptr);
-    toggle(QStringLiteral("Display Axis"), s.axis, nullptr);
-    colour(QStringLiteral("Axis Colour..."), s.axisColour, kAxisColour);
-    colour(QStringLiteral("Highlight Colour..."), s.highlightColour, kHighlightColour);
-    colour(QStringLiteral("Edge Colour..."), s.edgeColour, kEdgeColour);
-    toggle(QStringLiteral("Display Clashes"), s.clashes, nullptr, !model.clashes.empty());
-    colour(QStringLiteral("Clash Colour..."), s.clashColour, kClashColour);
-    toggle(QStringLiteral("Ground Plane"), s.ground, kGround);
-    colour(QStringLiteral("Ground Colour..."), s.groundColour, kGroundColour, s.ground);
-    menu.exec(global);
-}
-
-bool CModroverView::DrawingOf(KelGLBody* body, const QString& kind, QString& path) const {
-    std::string p;
-    bool exists = false;
-    const KelModelDoc& model = doc_->Model();
-    if (kind == QLatin1String("shf") && body->IsMember())
-        exists = static_cast<KelGLMember*>(body)->ShaftDrawingExists(model, p);
-    else if (kind == QLatin1String("fab") && body->IsMember())
-        exists = static_cast<KelGLMember*>(body)->FabricationDrawingExists(model, p);
-    else if (kind == QLatin1String("fit") && body->IsPlate())
-        exists = static_cast<KelGLPlate*>(body)->FittingDrawingExists(model, p);
-    else if (kind == QLatin1String("fit") && body->IsCleat())
-        exists = static_cast<KelGLCleat*>(body)->FittingDrawingExists(model, p);
-    else if (kind == QLatin1String("ass")) {
-        if (KelGLAssembly* a = model.AssemblyOfBody(body))
-            exists = a->DrawingExists(model, p);
+    if (measure_.Active()) {
+        FillSnapMenu(menu);
+    } else {
+        // The body menu's relative drawing paths are resolved against the model's folder.
+        QDir::setCurrent(QFileInfo(doc_->Path()).absolutePath());
+        SelectAt(e->pos().x(), e->pos().y());
+        if (selected_ != nullptr)
+            FillBodyMenu(menu, selected_);
+        else
+            FillViewMenu(menu);
     }
-    path = QString::fromStdString(p);
-    return exists;
-}
-
-void CModroverView::ShowDrawing(KelGLBody* body, const QString& kind) {
-    QString path;
-    const bool exists = DrawingOf(body, kind, path);
-    // A fitting drawing is shown whether it exists or not; the others only when they exist.
-    if (path.isEmpty() || (!exists && kind != QLatin1String("fit")))
-        return;
-    if (!KelLaunchDrawing(path))
-        QMessageBox::critical(this, QStringLiteral("Modrover"),
-                              QStringLiteral("Error: unable to display drawing in viewer"));
-}
-
-void CModroverView::HighlightShopFittings(KelGLBody* body) {
-    if (!body->IsMember())
-        return;
-    body->SetHighlight(true);
-    std::vector<KelGLBody*> fittings;
-    static_cast<KelGLMember*>(body)->CollectShopFittings(doc_->Model(), fittings);
-    for (KelGLBody* f : fittings)
-        f->SetHighlight(true);
-    emit doc_->Changed();
-}
-
-void CModroverView::HighlightAssembly(KelGLBody* body) {
-    if (KelGLAssembly* a = doc_->Model().AssemblyOfBody(body)) {
-        a->SetHighlight(true);
-        emit doc_->Changed();
-    }
-}
-
-void CModroverView::ShowBodyMenu(KelGLBody* body, const QPoint& global) {
-    QMenu menu(this);
-    const bool member = body->IsMember();
-    const bool fitting = body->IsCleat() || body->IsPlate();
-    KelGLAssembly* assembly = doc_->Model().AssemblyOfBody(body);
-    QString path;
-    QAction* shop = menu.addAction(QStringLiteral("Highlight Shop Fittings"), this,
-                                   [this, body] { HighlightShopFittings(body); });
-    shop->setEnabled(member);
-    QString assemblyText = QStringLiteral("Highlight Assembly");
-    if (assembly != nullptr)
-        assemblyText += QStringLiteral(" \"%1\"").arg(QString::fromStdString(assembly->Name()));
-    QAction* ass = menu.addAction(assemblyText, this, [this, body] { HighlightAssembly(body); });
-    ass->setEnabled(assembly != nullptr);
-    menu.addSeparator();
-    auto drawing = [&](const QString& text, const QString& kind, bool enabled) {
-        QAction* a = menu.addAction(text, this, [this, body, kind] { ShowDrawing(body, kind); });
-        a->setEnabled(enabled);
-    };
-    drawing(QStringLiteral("Shaft Drawing..."), QStringLiteral("shf"),
-            member && DrawingOf(body, QStringLiteral("shf"), path));
-    drawing(QStringLiteral("Fabrication Drawing..."), QStringLiteral("fab"),
-            member && DrawingOf(body, QStringLiteral("fab"), path));
-    drawing(QStringLiteral("Fitting Drawing..."), QStringLiteral("fit"),
-            fitting && DrawingOf(body, QStringLiteral("fit"), path));
-    drawing(QStringLiteral("Assembly Drawing..."), QStringLiteral("ass"),
-            assembly != nullptr && DrawingOf(body, QStringLiteral("ass"), path));
-    menu.exec(global);
+    menu.exec(e->globalPos());
 }

@@ -4,19 +4,28 @@
 // drawn over a copy of the last frame without drawing the scene again.
 
 #include <QImage>
+#include <QMessageBox>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "kelcamera.h"
 #include "kelglrectangle.h"
+#include "kelmeasure.h"
 #include "kelviewsettings.h"
 
 class CModroverDoc;
 class KelGLBody;
 class KelOffscreenView;
 class KelViewParams;
+class QDialog;
+class QMenu;
+class QPainter;
+struct KelFoundItem;
+struct KelPickResult;
 
 // Command ids of the mouse modes and view commands.
 namespace kelcmd {
@@ -27,9 +36,14 @@ inline constexpr int kRotate = 5005;
 inline constexpr int kFit = 5006;
 inline constexpr int kCentreView = 5009;
 inline constexpr int kClip = 5010;
+inline constexpr int kEnquire = 5008;
+inline constexpr int kMeasure = 5017;
 inline constexpr int kPerspective = 5018;
 inline constexpr int kFly = 5019;
 inline constexpr int kAutoRotate = 33333;
+// Beyond the resource's commands: X-ray and the model browser.
+inline constexpr int kXray = 5501;
+inline constexpr int kBrowser = 5502;
 } // namespace kelcmd
 
 class CModroverView : public QWidget {
@@ -57,6 +71,8 @@ public:
     void TogglePerspective();
     void ToggleFly();
     void ToggleAutoRotate();
+    // Everything but the highlighted bodies faint, in this view.
+    void ToggleXray();
     void ClearHighlights();
     // Highlights, with the body menu's rules.
     void HighlightShopFittings(KelGLBody* body);
@@ -65,6 +81,46 @@ public:
     void ShowDrawing(KelGLBody* body, const QString& kind);
     // The path of the body's drawing of that kind and whether it exists.
     bool DrawingOf(KelGLBody* body, const QString& kind, QString& path) const;
+
+    // Measuring: the tool switches on with no points and off forgetting them; the snap mode
+    // stays for the view's later measurements.
+    KelMeasure& Measure() { return measure_; }
+    void ToggleMeasure();
+    void SetSnapMode(int id);
+    // A measuring click at a pixel: the snapped point, an error message, or the distance report.
+    void MeasureAt(int x, int y);
+    // The cursor over the view while measuring: where the next click would snap to, if anywhere.
+    void HoverAt(int x, int y);
+    const std::optional<KelVector>& Hover() const { return hover_; }
+    // An Enquire click at a pixel: a hole's description, the body's information dialog, or the
+    // message that nothing was picked.
+    void EnquireAt(int x, int y);
+    // The body under the last right click (null when it was empty space).
+    KelGLBody* SelectedBody() const { return selected_; }
+    void SelectAt(int x, int y);
+    // The body menu's display items on the selected body: mode 0 to 3, colour, Enquire.
+    void SetSelectedMode(int mode);
+    void ColourSelected();
+    void EnquireSelected();
+    // The "View" menu's dialogs.
+    void AttributeDisplay();
+    void ShowAll();
+    void Transparency();
+    void GroundElevation();
+    void FindMark();
+    void FindAssembly();
+    // Centres the view on a found item's box, fitting its size when asked.
+    void ShowFoundItem(const KelFoundItem& item, bool fit);
+    // The pop-up menus, filled but not shown.
+    void FillBodyMenu(QMenu& menu, KelGLBody* body);
+    void FillViewMenu(QMenu& menu);
+    void FillSnapMenu(QMenu& menu);
+
+    // Modal dialogs and message boxes go through these; tests replace them.
+    std::function<int(QDialog&)> runDialog;
+    std::function<void(QMessageBox::Icon, const QString&)> showMessage;
+    std::function<QColor(const QColor&)> chooseColour;
+    void Message(QMessageBox::Icon icon, const QString& text);
 
     // Redraws; a moving view draws its quick frame and the exact one once it rests.
     void Redraw(bool moving = false);
@@ -94,8 +150,9 @@ private:
     void EndFly();
     void ReturnFromOneShot(Qt::KeyboardModifiers modifiers);
     bool PickBody(int x, int y, KelVector& hit, KelGLBody** body) const;
-    void ShowDisplayMenu(const QPoint& global);
-    void ShowBodyMenu(KelGLBody* body, const QPoint& global);
+    bool PickAt(int x, int y, int pickType, KelPickResult& result);
+    void DrawMarkers(QPainter& p) const;
+    void FollowCursor();
     void ChooseColour(std::uint32_t& colour, const char* profileName);
     void WriteProfile(const char* name, std::uint32_t value);
 
@@ -121,4 +178,7 @@ private:
     bool moving_ = false;
     bool dirty_ = true;
     QImage frame_;
+    KelMeasure measure_;
+    KelGLBody* selected_ = nullptr;
+    std::optional<KelVector> hover_;
 };

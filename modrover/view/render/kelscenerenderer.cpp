@@ -23,6 +23,9 @@
 
 namespace {
 
+// How much of a body X-ray leaves visible.
+constexpr float kXrayAlpha = 0.15f;
+
 void Multiply(const double a[16], const KelPlacement& b, double out[16]) {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
@@ -373,7 +376,14 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         }
         body.GetColour(c[0], c[1], c[2]);
     };
-    auto isTranslucent = [&](const KelGLBody& body) { return translucent && body.IsMember(); };
+    // X-ray leaves the highlighted bodies opaque and draws the others faint.
+    auto faint = [&](const KelGLBody& body) { return s.xray && !body.GetHighlight(); };
+    auto isTranslucent = [&](const KelGLBody& body) {
+        return (translucent && body.IsMember()) || faint(body);
+    };
+    auto alphaOf = [&](const KelGLBody& body) {
+        return faint(body) ? std::min(kXrayAlpha, s.memberTransparency) : s.memberTransparency;
+    };
     double m[16];
     auto draw = [&](const KelGLBody& body, GLenum kind) {
         const KelSolidRange& r = g.Range(body.Solid());
@@ -439,7 +449,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     }
 
     // Translucent members last, each with its faces and then its edges.
-    if (translucent) {
+    if (translucent || s.xray) {
         for (int i : order) {
             const KelGLBody& body = *doc.bodies[std::size_t(i)];
             const int mode = body.GetDisplayMode();
@@ -447,7 +457,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 continue;
             float c[3];
             colourOf(body, c);
-            glColor4f(c[0], c[1], c[2], s.memberTransparency);
+            glColor4f(c[0], c[1], c[2], alphaOf(body));
             if (mode == 2 || mode == 3) {
                 glEnable(GL_LIGHTING);
                 TakeColourAsMaterial();
@@ -458,7 +468,9 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 glDisable(GL_LIGHTING);
             }
             if ((mode == 1 || mode == 3) && !options.moving) {
-                if (mode == 3)
+                if (mode == 3 && faint(body))
+                    glColor4f(edge[0], edge[1], edge[2], alphaOf(body));
+                else if (mode == 3)
                     glColor3fv(edge);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineBuffer_);
                 draw(body, GL_LINES);

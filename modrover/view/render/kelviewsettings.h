@@ -25,6 +25,8 @@ struct KelViewSettings {
     bool ground = false;
     std::uint32_t groundColour = KelRgb(50, 200, 50);
     float memberTransparency = 1.0f;
+    // X-ray: every body but the highlighted ones (the selection) is drawn faint.
+    bool xray = false;
 
     // The values a new view starts with: the machine-wide "3D Environment" values (colours there
     // are 0x00RRGGBB), then the user's "Settings" section, which wins. Either may be null.
