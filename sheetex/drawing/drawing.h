@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -169,6 +170,10 @@ public:
                (Box.ymax < view.WorldBottom) | (Box.ymin > view.Top);
     }
 
+    // The box the entity can draw in: its bounding box, or more for one that draws beyond it.
+    // The drawing's index keeps entities by this box.
+    TBox ReachBox() const { return DrawsBeyondBox ? BeyondBox() : Box; }
+
     // The box and the flag come first: the drawing pass reads only them for the entities it
     // culls, and here they share one cache line with the object's start. The small fields follow
     // so that nothing is padded.
@@ -185,6 +190,8 @@ public:
     double Width;
 
 protected:
+    // The reach of an entity that draws beyond its bounding box.
+    virtual TBox BeyondBox() const { return Box; }
     // Whether draw mode and layer let this entity use its own colour.
     bool UsesOwnColor(const TViewPort& view) const;
     // Pen width in pixels for the viewport's scale.
@@ -309,6 +316,8 @@ public:
     double EndAngle;
 
 private:
+    // A dot's pie: twice the radius about the centre.
+    TBox BeyondBox() const override;
     void UpdateBox();
 };
 
@@ -355,6 +364,8 @@ public:
     TDLList<TDrawObj> Children;
 
 private:
+    // The children's reach.
+    TBox BeyondBox() const override;
     void UpdateBox();
 };
 
@@ -370,6 +381,14 @@ public:
 std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points,
                                           const TEntityAttribs& attribs);
 
+class TSpatialIndex;
+
+// Entities are kept in list order and, once the drawing is first drawn or picked in, in a spatial
+// index over their reach boxes as well, so that a pass or a pick costs what is near. The index
+// follows entities appended to the list (through the drawing or not), and entities removed or moved
+// through the drawing (DeleteSelection, MoveSelection, MoveEntity); any other removal makes it
+// build again when next asked. An entity moved or transformed behind the drawing's back after it
+// was first drawn must be reported with EntityMoved.
 class TDrawing {
 public:
     TDrawing();
@@ -402,6 +421,12 @@ public:
     bool DeleteSelection();
     void ClearSelection() { Selection.Clear(); }
     void MoveSelection(const TPoint2& delta);
+    // Moves one entity of the list.
+    void MoveEntity(TDrawObj* entity, const TPoint2& delta);
+    // The entity's reach box was before and has changed since.
+    void EntityMoved(TDrawObj* entity, const TBox& before);
+    // The entities of the list whose reach box meets the box (edges included), in list order.
+    void EntitiesIn(const TBox& box, std::vector<TDrawObj*>& out) const;
     // The selection, or nullptr when nothing unlocked is hit.
     const TDLList<TDrawObj>* SelectInRect(const TViewPort& view, const TDevRect& rect);
     void SelectAll();
@@ -435,7 +460,18 @@ public:
     TPoint2 ExtMax{1000.0, 1000.0};
 
 private:
-    void DrawList(TViewPort& view, const TDLList<TDrawObj>& list);
+    // Prepares the canvas and draws the entities of the range, in its order.
+    template <class Range> void DrawList(TViewPort& view, const Range& list);
+    // The entities whose reach meets the device rectangle widened by two pixels, in list order.
+    void EntitiesNear(const TViewPort& view, const TDevRect& rect,
+                      std::vector<TDrawObj*>& out) const;
+    // The index brought up to date with the list; the caller holds indexLock_.
+    TSpatialIndex& Index() const;
+
+    mutable std::mutex indexLock_;
+    mutable std::unique_ptr<TSpatialIndex> index_;
+    mutable std::uint64_t indexedVersion_ = 0;
+    mutable int indexedCount_ = 0;
     template <class T> T* Append(T* entity) {
         Entities.Append(entity);
         Modified = true;
