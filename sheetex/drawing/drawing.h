@@ -69,6 +69,18 @@ public:
 
 class TDrawObj;
 
+// The class of an entity, for code that writes or lists entities by class.
+enum class TEntityKind : std::uint8_t {
+    Line,
+    PolyLine,
+    Text,
+    Fill,
+    Arc,
+    Ellipse,
+    BlockInsert,
+    Cloud
+};
+
 class TBlockDef {
 public:
     TBlockDef(const std::string& name, const TPoint2& basePoint)
@@ -154,6 +166,7 @@ public:
                                       const TEntityAttribs& attribs) const;
     virtual void Draw(TViewPort& view) const = 0;
     virtual bool HitRect(const TViewPort& view, const TDevRect& rect) const;
+    virtual TEntityKind Kind() const = 0;
     virtual bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const;
     virtual void Move(const TPoint2& delta);
     virtual void Transform(const TPoint2& base, const TPoint2& destination, double xScale,
@@ -213,6 +226,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Line; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const override;
@@ -231,6 +245,7 @@ class TPolyLine : public TDrawObj {
 public:
     TPolyLine(std::vector<TPoint2> points, const TEntityAttribs& attribs);
 
+    TEntityKind Kind() const override { return TEntityKind::PolyLine; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -251,6 +266,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Text; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -280,6 +296,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Fill; }
     void Draw(TViewPort& view) const override;
     void Move(const TPoint2& delta) override;
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
@@ -299,6 +316,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Arc; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -326,6 +344,7 @@ public:
     TEllipse(const TPoint2& centre, double xRadius, double yRadius, double rotation,
              const TEntityAttribs& attribs);
 
+    TEntityKind Kind() const override { return TEntityKind::Ellipse; }
     void Draw(TViewPort& view) const override;
     void Move(const TPoint2& delta) override;
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
@@ -348,6 +367,7 @@ public:
                  double rotation, const TEntityAttribs& attribs);
     ~TBlockInsert() override;
 
+    TEntityKind Kind() const override { return TEntityKind::BlockInsert; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -373,6 +393,8 @@ private:
 class TCloud : public TBlockInsert {
 public:
     TCloud(std::vector<TPoint2> points, const TEntityAttribs& attribs);
+
+    TEntityKind Kind() const override { return TEntityKind::Cloud; }
 
     std::vector<TPoint2> Points;
 };
