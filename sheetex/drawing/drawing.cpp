@@ -336,3 +336,9 @@ void TDrawing::BoundsOf(const TDLList<TDrawObj>& list, TPoint2& minimum, TPoint2
     minimum = {box.xmin, box.ymin};
     maximum = {box.xmax, box.ymax};
 }
+
+void KeepUntilExit(std::unique_ptr<TDrawing> drawing) {
+    // Never destroyed, so the drawings stay reachable to the end (leak checkers agree).
+    static auto* kept = new std::vector<std::unique_ptr<TDrawing>>;
+    kept->push_back(std::move(drawing));
+}

@@ -500,3 +500,7 @@ private:
         return entity;
     }
 };
+
+// Hands the drawing over to be freed only with the process: a command-line program about to exit
+// keeps its drawing this way instead of freeing a million entities one by one first.
+void KeepUntilExit(std::unique_ptr<TDrawing> drawing);
