@@ -1,7 +1,9 @@
 // A drawing pass over 1,000,000 mixed entities onto a 1920 x 1080 image through the QPainter
-// canvas: fitted to the whole drawing, and zoomed in so that about 1 % of it is visible.
+// canvas: fitted to the whole drawing, and zoomed in so that about 1 % of it is visible; picking
+// (snap, selection rectangle) on the zoomed view, and building the spatial index.
 #include "drawing.h"
 #include "qtcanvas.h"
+#include "spatialindex.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -99,9 +101,66 @@ void BM_CulledPass(benchmark::State& state) {
     Pass(state, TWindow::Off);
 }
 
+// Picking on the zoomed view: a snap at a point and a selection rectangle, each through the
+// drawing's index, at points spread over the window.
+TViewPort ZoomedView() {
+    TDrawing& drawing = BigDrawing();
+    TViewPort view;
+    view.DeviceWidth = Width;
+    view.DeviceHeight = Height;
+    view.FitRect(drawing.ExtMin, drawing.ExtMax);
+    const TPoint2 centre = view.DeviceToWorld({Width / 2, Height / 2});
+    view.XScale *= 10.0;
+    view.YScale *= 10.0;
+    view.Left = centre.x - Width / 2 / view.XScale;
+    view.Top = centre.y - Height / 2 / view.YScale;
+    return view;
+}
+
+void BM_Snap(benchmark::State& state) {
+    TDrawing& drawing = BigDrawing();
+    const TViewPort view = ZoomedView();
+    std::mt19937 random(7);
+    int found = 0;
+    for (auto _ : state) {
+        TPoint2 point;
+        found += drawing.Snap(
+            view, {static_cast<int>(random() % Width), static_cast<int>(random() % Height)}, point);
+        benchmark::DoNotOptimize(point);
+    }
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+}
+
+void BM_SelectInRect(benchmark::State& state) {
+    TDrawing& drawing = BigDrawing();
+    const TViewPort view = ZoomedView();
+    std::mt19937 random(8);
+    std::size_t selected = 0;
+    for (auto _ : state) {
+        const int x = static_cast<int>(random() % Width), y = static_cast<int>(random() % Height);
+        drawing.SelectInRect(view, {x - 40, y - 40, x + 40, y + 40});
+        selected += static_cast<std::size_t>(drawing.SelectionCount());
+    }
+    drawing.ClearSelection();
+    state.counters["selected"] =
+        benchmark::Counter(static_cast<double>(selected), benchmark::Counter::kAvgIterations);
+}
+
+// Building the index afresh over the million entities (the first pass or pick after loading).
+void BM_IndexBuild(benchmark::State& state) {
+    TDrawing& drawing = BigDrawing();
+    for (auto _ : state) {
+        TSpatialIndex index(drawing.Entities);
+        benchmark::DoNotOptimize(index.Count());
+    }
+}
+
 BENCHMARK(BM_FittedPass)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ZoomedPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CulledPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Snap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectInRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -60,6 +60,15 @@ void TArc::UpdateBox() {
     }
 }
 
+TBox TArc::BeyondBox() const {
+    // The pie of a dot (radius two radii), or the chord the dot becomes when small; a radius
+    // made negative by a mirroring transform draws no farther.
+    const double r = 2.0 * std::fabs(Radius);
+    TBox box = Box;
+    TakeIn(box, TBox{Centre.x - r, Centre.y - r, Centre.x + r, Centre.y + r});
+    return box;
+}
+
 int TArc::SegmentCount() const {
     double sweep = EndAngle - StartAngle;
     if (sweep < 0.0)

@@ -27,6 +27,13 @@ void TBlockInsert::UpdateBox() {
     }
 }
 
+TBox TBlockInsert::BeyondBox() const {
+    TBox box = Box;
+    for (const TDrawObj* child : Children)
+        TakeIn(box, child->ReachBox());
+    return box;
+}
+
 void TBlockInsert::Draw(TViewPort& view) const {
     if (!DrawsBeyondBox && IsOutside(view))
         return;

@@ -7,6 +7,7 @@
 #include "entityalloc.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -45,6 +46,7 @@ public:
         sentinel_.Prev->Next = node;
         sentinel_.Prev = node;
         ++count_;
+        ++version_;
     }
 
     // Removes the first item and returns it; raises EDLListError on an empty list.
@@ -72,6 +74,8 @@ public:
 
     // Removes every item without freeing it.
     void Clear() {
+        if (count_ != 0)
+            ++version_;
         TDLNode<T>* node = sentinel_.Next;
         while (node != &sentinel_) {
             TDLNode<T>* next = node->Next;
@@ -84,6 +88,8 @@ public:
 
     // Removes every item and frees each.
     void FreeAll() {
+        if (count_ != 0)
+            ++version_;
         TDLNode<T>* node = sentinel_.Next;
         sentinel_.Prev = sentinel_.Next = &sentinel_;
         count_ = 0;
@@ -115,6 +121,9 @@ public:
     }
 
     int Count() const { return count_; }
+    // Goes up with every change of the list: by one for each item appended or removed, by one
+    // when a non-empty list is emptied. Only appending raises it by as much as the count.
+    std::uint64_t Version() const { return version_; }
     bool IsEmpty() const { return count_ == 0; }
     T* First() const { return sentinel_.Next->Item; }
     T* Last() const { return sentinel_.Prev->Item; }
@@ -147,6 +156,7 @@ private:
         node->Next->Prev = node->Prev;
         FreeNode(node);
         --count_;
+        ++version_;
     }
 
     TDLNode<T>* NewNode() {
@@ -170,14 +180,15 @@ private:
         free_ = node;
     }
 
-    // Node blocks double from 16 nodes up to 65536, the long lists' blocks then filling most of
-    // an entity storage chunk.
+    // Node blocks double from 16 nodes up to 32768, and then each fills a whole entity storage
+    // chunk.
     static std::size_t BlockNodes(std::size_t index) {
-        return index == 0 ? 16 : (index < 12 ? std::size_t{16} << index : 65536);
+        return index < 12 ? std::size_t{16} << index : EntityChunkBytes / sizeof(TDLNode<T>);
     }
 
     TDLNode<T> sentinel_;
     int count_ = 0;
+    std::uint64_t version_ = 0;
     TDLNode<T>* free_ = nullptr;
     std::vector<TDLNode<T>*> blocks_;
 };

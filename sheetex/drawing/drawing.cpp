@@ -1,7 +1,9 @@
 // The drawing container: lists, current attributes, selection and the drawing pass.
 #include "drawing.h"
+#include "spatialindex.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <unordered_set>
 
 TDrawing::TDrawing() {
@@ -77,6 +79,10 @@ void TDrawing::AddEntity(TDrawObj* entity) {
 }
 
 void TDrawing::Clear() {
+    {
+        std::lock_guard<std::mutex> lock(indexLock_);
+        index_.reset();
+    }
     Selection.Clear();
     Entities.FreeAll();
     Blocks.FreeAll();
@@ -106,7 +112,58 @@ void TDrawing::ComputeExtents() {
     ExtMax = {box.xmax, box.ymax};
 }
 
-void TDrawing::DrawList(TViewPort& view, const TDLList<TDrawObj>& list) {
+TSpatialIndex& TDrawing::Index() const {
+    if (index_ && !index_->Worn() && Entities.Version() != indexedVersion_) {
+        // Items only appended since: the version rose by as much as the count. Index the tail.
+        const std::uint64_t rise = Entities.Version() - indexedVersion_;
+        if (Entities.Count() > indexedCount_ &&
+            rise == static_cast<std::uint64_t>(Entities.Count() - indexedCount_)) {
+            const TDLNode<TDrawObj>* node = Entities.Sentinel();
+            for (std::uint64_t i = 0; i < rise; ++i)
+                node = node->Prev;
+            for (; node != Entities.Sentinel(); node = node->Next)
+                index_->Append(node->Item);
+        } else {
+            index_.reset();
+        }
+    }
+    if (!index_ || index_->Worn())
+        index_ = std::make_unique<TSpatialIndex>(Entities);
+    indexedVersion_ = Entities.Version();
+    indexedCount_ = Entities.Count();
+    return *index_;
+}
+
+void TDrawing::EntitiesIn(const TBox& box, std::vector<TDrawObj*>& out) const {
+    std::lock_guard<std::mutex> lock(indexLock_);
+    Index().Query(box, out);
+}
+
+void TDrawing::EntitiesNear(const TViewPort& view, const TDevRect& rect,
+                            std::vector<TDrawObj*>& out) const {
+    constexpr int FarOff = 1 << 28;
+    const int left = std::min(rect.left, rect.right) - 2;
+    const int right = std::max(rect.left, rect.right) + 2;
+    const int top = std::min(rect.top, rect.bottom) - 2;
+    const int bottom = std::max(rect.top, rect.bottom) + 2;
+    if (std::abs(left) > FarOff || std::abs(right) > FarOff || std::abs(top) > FarOff ||
+        std::abs(bottom) > FarOff) {
+        // Device coordinates this far off meet the clamped ones of far-off entities: no box in
+        // drawing units stands for them.
+        out.clear();
+        for (TDrawObj* entity : Entities)
+            out.push_back(entity);
+        return;
+    }
+    // A device point rounds from up to half a pixel away, so the two pixels more take in every
+    // entity whose device box can meet the rectangle.
+    const TPoint2 a = view.DeviceToWorld({left, top});
+    const TPoint2 b = view.DeviceToWorld({right, bottom});
+    EntitiesIn({std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)},
+               out);
+}
+
+template <class Range> void TDrawing::DrawList(TViewPort& view, const Range& list) {
     if (!view.Canvas)
         return;
     view.UpdateWorldWindow();
@@ -149,7 +206,24 @@ void TDrawing::DrawList(TViewPort& view, const TDLList<TDrawObj>& list) {
 }
 
 void TDrawing::Draw(TViewPort& view) {
-    DrawList(view, Entities);
+    if (!view.Canvas)
+        return;
+    view.UpdateWorldWindow();
+    const TBox window{view.Left, view.WorldBottom, view.WorldRight, view.Top};
+    std::vector<TDrawObj*> visible;
+    bool whole = false;
+    {
+        std::lock_guard<std::mutex> lock(indexLock_);
+        TSpatialIndex& index = Index();
+        // A window over the whole drawing is drawn by walking the list, as quick as any query.
+        whole = index.Covers(window);
+        if (!whole)
+            index.Query(window, visible);
+    }
+    if (whole)
+        DrawList(view, Entities);
+    else
+        DrawList(view, visible);
 }
 
 void TDrawing::DrawSelection(TViewPort& view) {
@@ -163,10 +237,23 @@ bool TDrawing::DeleteSelection() {
         for (const TDrawObj* entity : Selection)
             selected.insert(entity);
         Selection.Clear();
-        if (Entities.RemoveIf([&selected](TDrawObj* e) { return selected.count(e) != 0; }, true) >
-            0) {
+        std::lock_guard<std::mutex> lock(indexLock_);
+        bool inStep = index_ != nullptr;
+        if (inStep)
+            Index();
+        auto chosen = [&](TDrawObj* e) {
+            if (selected.count(e) == 0)
+                return false;
+            inStep = inStep && index_->Remove(e);
+            return true;
+        };
+        if (Entities.RemoveIf(chosen, true) > 0) {
             Modified = true;
             deleted = true;
+        }
+        if (inStep) {
+            indexedVersion_ = Entities.Version();
+            indexedCount_ = Entities.Count();
         }
     }
     Selection.Clear();
@@ -175,14 +262,30 @@ bool TDrawing::DeleteSelection() {
 
 void TDrawing::MoveSelection(const TPoint2& delta) {
     for (TDrawObj* entity : Selection)
-        entity->Move(delta);
-    if (!Selection.IsEmpty())
-        Modified = true;
+        MoveEntity(entity, delta);
+}
+
+void TDrawing::MoveEntity(TDrawObj* entity, const TPoint2& delta) {
+    const TBox before = entity->ReachBox();
+    entity->Move(delta);
+    EntityMoved(entity, before);
+    Modified = true;
+}
+
+void TDrawing::EntityMoved(TDrawObj* entity, const TBox& before) {
+    std::lock_guard<std::mutex> lock(indexLock_);
+    if (!index_)
+        return;
+    Index();
+    if (!index_->Moved(entity, before))
+        index_.reset(); // not where the index has it: build afresh when next asked
 }
 
 const TDLList<TDrawObj>* TDrawing::SelectInRect(const TViewPort& view, const TDevRect& rect) {
     Selection.Clear();
-    for (TDrawObj* entity : Entities) {
+    std::vector<TDrawObj*> near;
+    EntitiesNear(view, rect, near);
+    for (TDrawObj* entity : near) {
         if (entity->Layer && entity->Layer->Locked)
             continue;
         if (entity->HitRect(view, rect))
@@ -199,7 +302,9 @@ void TDrawing::SelectAll() {
 
 bool TDrawing::Snap(const TViewPort& view, const TDevPoint& point, TPoint2& found) const {
     const TDevRect rect{point.x - 6, point.y - 6, point.x + 6, point.y + 6};
-    for (const TDrawObj* entity : Entities)
+    std::vector<TDrawObj*> near;
+    EntitiesNear(view, rect, near);
+    for (const TDrawObj* entity : near)
         if (entity->SnapPoint(view, rect, found))
             return true;
     return false;
@@ -230,4 +335,10 @@ void TDrawing::BoundsOf(const TDLList<TDrawObj>& list, TPoint2& minimum, TPoint2
         TakeIn(box, entity->Box);
     minimum = {box.xmin, box.ymin};
     maximum = {box.xmax, box.ymax};
+}
+
+void KeepUntilExit(std::unique_ptr<TDrawing> drawing) {
+    // Never destroyed, so the drawings stay reachable to the end (leak checkers agree).
+    static auto* kept = new std::vector<std::unique_ptr<TDrawing>>;
+    kept->push_back(std::move(drawing));
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,18 @@ public:
 };
 
 class TDrawObj;
+
+// The class of an entity, for code that writes or lists entities by class.
+enum class TEntityKind : std::uint8_t {
+    Line,
+    PolyLine,
+    Text,
+    Fill,
+    Arc,
+    Ellipse,
+    BlockInsert,
+    Cloud
+};
 
 class TBlockDef {
 public:
@@ -153,6 +166,7 @@ public:
                                       const TEntityAttribs& attribs) const;
     virtual void Draw(TViewPort& view) const = 0;
     virtual bool HitRect(const TViewPort& view, const TDevRect& rect) const;
+    virtual TEntityKind Kind() const = 0;
     virtual bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const;
     virtual void Move(const TPoint2& delta);
     virtual void Transform(const TPoint2& base, const TPoint2& destination, double xScale,
@@ -168,6 +182,10 @@ public:
         return (Box.xmax < view.Left) | (Box.xmin > view.WorldRight) |
                (Box.ymax < view.WorldBottom) | (Box.ymin > view.Top);
     }
+
+    // The box the entity can draw in: its bounding box, or more for one that draws beyond it.
+    // The drawing's index keeps entities by this box.
+    TBox ReachBox() const { return DrawsBeyondBox ? BeyondBox() : Box; }
 
     // The box and the flag come first: the drawing pass reads only them for the entities it
     // culls, and here they share one cache line with the object's start. The small fields follow
@@ -185,6 +203,8 @@ public:
     double Width;
 
 protected:
+    // The reach of an entity that draws beyond its bounding box.
+    virtual TBox BeyondBox() const { return Box; }
     // Whether draw mode and layer let this entity use its own colour.
     bool UsesOwnColor(const TViewPort& view) const;
     // Pen width in pixels for the viewport's scale.
@@ -206,6 +226,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Line; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     bool SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out) const override;
@@ -224,6 +245,7 @@ class TPolyLine : public TDrawObj {
 public:
     TPolyLine(std::vector<TPoint2> points, const TEntityAttribs& attribs);
 
+    TEntityKind Kind() const override { return TEntityKind::PolyLine; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -244,6 +266,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Text; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -273,6 +296,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Fill; }
     void Draw(TViewPort& view) const override;
     void Move(const TPoint2& delta) override;
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
@@ -292,6 +316,7 @@ public:
     TDrawObj* CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                               double yScale, double angle,
                               const TEntityAttribs& attribs) const override;
+    TEntityKind Kind() const override { return TEntityKind::Arc; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -309,6 +334,8 @@ public:
     double EndAngle;
 
 private:
+    // A dot's pie: twice the radius about the centre.
+    TBox BeyondBox() const override;
     void UpdateBox();
 };
 
@@ -317,6 +344,7 @@ public:
     TEllipse(const TPoint2& centre, double xRadius, double yRadius, double rotation,
              const TEntityAttribs& attribs);
 
+    TEntityKind Kind() const override { return TEntityKind::Ellipse; }
     void Draw(TViewPort& view) const override;
     void Move(const TPoint2& delta) override;
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
@@ -339,6 +367,7 @@ public:
                  double rotation, const TEntityAttribs& attribs);
     ~TBlockInsert() override;
 
+    TEntityKind Kind() const override { return TEntityKind::BlockInsert; }
     void Draw(TViewPort& view) const override;
     bool HitRect(const TViewPort& view, const TDevRect& rect) const override;
     void Move(const TPoint2& delta) override;
@@ -355,6 +384,8 @@ public:
     TDLList<TDrawObj> Children;
 
 private:
+    // The children's reach.
+    TBox BeyondBox() const override;
     void UpdateBox();
 };
 
@@ -363,6 +394,8 @@ class TCloud : public TBlockInsert {
 public:
     TCloud(std::vector<TPoint2> points, const TEntityAttribs& attribs);
 
+    TEntityKind Kind() const override { return TEntityKind::Cloud; }
+
     std::vector<TPoint2> Points;
 };
 
@@ -370,6 +403,14 @@ public:
 std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points,
                                           const TEntityAttribs& attribs);
 
+class TSpatialIndex;
+
+// Entities are kept in list order and, once the drawing is first drawn or picked in, in a spatial
+// index over their reach boxes as well, so that a pass or a pick costs what is near. The index
+// follows entities appended to the list (through the drawing or not), and entities removed or moved
+// through the drawing (DeleteSelection, MoveSelection, MoveEntity); any other removal makes it
+// build again when next asked. An entity moved or transformed behind the drawing's back after it
+// was first drawn must be reported with EntityMoved.
 class TDrawing {
 public:
     TDrawing();
@@ -402,6 +443,12 @@ public:
     bool DeleteSelection();
     void ClearSelection() { Selection.Clear(); }
     void MoveSelection(const TPoint2& delta);
+    // Moves one entity of the list.
+    void MoveEntity(TDrawObj* entity, const TPoint2& delta);
+    // The entity's reach box was before and has changed since.
+    void EntityMoved(TDrawObj* entity, const TBox& before);
+    // The entities of the list whose reach box meets the box (edges included), in list order.
+    void EntitiesIn(const TBox& box, std::vector<TDrawObj*>& out) const;
     // The selection, or nullptr when nothing unlocked is hit.
     const TDLList<TDrawObj>* SelectInRect(const TViewPort& view, const TDevRect& rect);
     void SelectAll();
@@ -435,10 +482,25 @@ public:
     TPoint2 ExtMax{1000.0, 1000.0};
 
 private:
-    void DrawList(TViewPort& view, const TDLList<TDrawObj>& list);
+    // Prepares the canvas and draws the entities of the range, in its order.
+    template <class Range> void DrawList(TViewPort& view, const Range& list);
+    // The entities whose reach meets the device rectangle widened by two pixels, in list order.
+    void EntitiesNear(const TViewPort& view, const TDevRect& rect,
+                      std::vector<TDrawObj*>& out) const;
+    // The index brought up to date with the list; the caller holds indexLock_.
+    TSpatialIndex& Index() const;
+
+    mutable std::mutex indexLock_;
+    mutable std::unique_ptr<TSpatialIndex> index_;
+    mutable std::uint64_t indexedVersion_ = 0;
+    mutable int indexedCount_ = 0;
     template <class T> T* Append(T* entity) {
         Entities.Append(entity);
         Modified = true;
         return entity;
     }
 };
+
+// Hands the drawing over to be freed only with the process: a command-line program about to exit
+// keeps its drawing this way instead of freeing a million entities one by one first.
+void KeepUntilExit(std::unique_ptr<TDrawing> drawing);

@@ -32,7 +32,7 @@ namespace {
 
 constexpr std::size_t Granule = 16;
 constexpr std::size_t MaxSlab = 256;
-constexpr std::size_t ChunkBytes = 2 * 1024 * 1024;
+constexpr std::size_t ChunkBytes = EntityChunkBytes;
 
 struct TFreeBlock {
     TFreeBlock* Next;

@@ -11,6 +11,9 @@
 
 #include <cstddef>
 
+// Size of the chunks entities are carved from; a block of half a chunk or more takes a whole one.
+constexpr std::size_t EntityChunkBytes = 2 * 1024 * 1024;
+
 // Blocks are aligned to 16 bytes; a block must be freed with the size it was allocated with.
 void* EntityAllocate(std::size_t size);
 void EntityFree(void* block, std::size_t size) noexcept;

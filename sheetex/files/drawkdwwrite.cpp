@@ -87,12 +87,14 @@ public:
 
     // Writes the records of one entity; returns how many records it gave.
     int Entity(const TDrawObj& entity) {
-        if (auto* line = dynamic_cast<const TLine*>(&entity)) {
+        if (entity.Kind() == TEntityKind::Line) {
+            const auto* line = static_cast<const TLine*>(&entity);
             Record(4, entity);
             Numbers({line->Start.x, line->Start.y, line->End.x, line->End.y});
             return 1;
         }
-        if (auto* poly = dynamic_cast<const TPolyLine*>(&entity)) {
+        if (entity.Kind() == TEntityKind::PolyLine) {
+            const auto* poly = static_cast<const TPolyLine*>(&entity);
             int records = 0;
             for (size_t i = 1; i < poly->Points.size(); ++i) {
                 const TPoint2& a = poly->Points[i - 1];
@@ -103,7 +105,8 @@ public:
             }
             return records;
         }
-        if (auto* text = dynamic_cast<const TText*>(&entity)) {
+        if (entity.Kind() == TEntityKind::Text) {
+            const auto* text = static_cast<const TText*>(&entity);
             Record(3, entity);
             AppendFixed3(out_, text->Origin.x);
             out_ += ',';
@@ -118,18 +121,21 @@ public:
             MaybeFlush();
             return 1;
         }
-        if (auto* arc = dynamic_cast<const TArc*>(&entity)) {
+        if (entity.Kind() == TEntityKind::Arc) {
+            const auto* arc = static_cast<const TArc*>(&entity);
             Record(5, entity);
             Numbers({arc->Centre.x, arc->Centre.y, arc->Radius, arc->StartAngle, arc->EndAngle});
             return 1;
         }
-        if (auto* fill = dynamic_cast<const TFill*>(&entity)) {
+        if (entity.Kind() == TEntityKind::Fill) {
+            const auto* fill = static_cast<const TFill*>(&entity);
             Record(6, entity);
             Numbers({fill->P1.x, fill->P1.y, fill->P2.x, fill->P2.y, fill->P3.x, fill->P3.y,
                      fill->P4.x, fill->P4.y});
             return 1;
         }
-        if (auto* insert = dynamic_cast<const TBlockInsert*>(&entity)) {
+        if (entity.Kind() == TEntityKind::BlockInsert || entity.Kind() == TEntityKind::Cloud) {
+            const auto* insert = static_cast<const TBlockInsert*>(&entity);
             if (insert->BlockName.empty()) {
                 // A cloud (unnamed insert) is kept as its arcs, whatever their layer.
                 int records = 0;

@@ -22,26 +22,32 @@ json Children(const TDLList<TDrawObj>& list) {
     return children;
 }
 
+const char* KindName(TEntityKind kind) {
+    switch (kind) {
+    case TEntityKind::Line:
+        return "line";
+    case TEntityKind::PolyLine:
+        return "polyline";
+    case TEntityKind::Text:
+        return "text";
+    case TEntityKind::Fill:
+        return "fill";
+    case TEntityKind::Arc:
+        return "arc";
+    case TEntityKind::Ellipse:
+        return "ellipse";
+    case TEntityKind::Cloud:
+        return "cloud";
+    case TEntityKind::BlockInsert:
+        return "insert";
+    }
+    return "unknown";
+}
+
 } // namespace
 
 const char* EntityTypeName(const TDrawObj& e) {
-    if (dynamic_cast<const TLine*>(&e))
-        return "line";
-    if (dynamic_cast<const TPolyLine*>(&e))
-        return "polyline";
-    if (dynamic_cast<const TText*>(&e))
-        return "text";
-    if (dynamic_cast<const TFill*>(&e))
-        return "fill";
-    if (dynamic_cast<const TArc*>(&e))
-        return "arc";
-    if (dynamic_cast<const TEllipse*>(&e))
-        return "ellipse";
-    if (dynamic_cast<const TCloud*>(&e))
-        return "cloud";
-    if (dynamic_cast<const TBlockInsert*>(&e))
-        return "insert";
-    return "unknown";
+    return KindName(e.Kind());
 }
 
 json EntityToJson(const TDrawObj& e) {
@@ -53,29 +59,36 @@ json EntityToJson(const TDrawObj& e) {
     j["width"] = e.Width;
     j["tags"] = json::array({e.Tag1, e.Tag2, e.Tag3});
     j["bbox"] = json::array({e.Box.xmin, e.Box.ymin, e.Box.xmax, e.Box.ymax});
-    if (auto* line = dynamic_cast<const TLine*>(&e)) {
+    if (e.Kind() == TEntityKind::Line) {
+        const auto* line = static_cast<const TLine*>(&e);
         j["p1"] = Point(line->Start);
         j["p2"] = Point(line->End);
-    } else if (auto* poly = dynamic_cast<const TPolyLine*>(&e)) {
+    } else if (e.Kind() == TEntityKind::PolyLine) {
+        const auto* poly = static_cast<const TPolyLine*>(&e);
         j["points"] = Points(poly->Points);
-    } else if (auto* text = dynamic_cast<const TText*>(&e)) {
+    } else if (e.Kind() == TEntityKind::Text) {
+        const auto* text = static_cast<const TText*>(&e);
         j["origin"] = Point(text->Origin);
         j["height"] = text->Height;
         j["angle"] = text->Angle;
         j["text"] = AnsiToUtf8(text->Text);
-    } else if (auto* fill = dynamic_cast<const TFill*>(&e)) {
+    } else if (e.Kind() == TEntityKind::Fill) {
+        const auto* fill = static_cast<const TFill*>(&e);
         j["corners"] = Points({fill->P1, fill->P2, fill->P3, fill->P4});
-    } else if (auto* arc = dynamic_cast<const TArc*>(&e)) {
+    } else if (e.Kind() == TEntityKind::Arc) {
+        const auto* arc = static_cast<const TArc*>(&e);
         j["centre"] = Point(arc->Centre);
         j["radius"] = arc->Radius;
         j["start"] = arc->StartAngle;
         j["end"] = arc->EndAngle;
-    } else if (auto* ellipse = dynamic_cast<const TEllipse*>(&e)) {
+    } else if (e.Kind() == TEntityKind::Ellipse) {
+        const auto* ellipse = static_cast<const TEllipse*>(&e);
         j["centre"] = Point(ellipse->Centre);
         j["rx"] = ellipse->XRadius;
         j["ry"] = ellipse->YRadius;
         j["rotation"] = ellipse->Rotation;
-    } else if (auto* insert = dynamic_cast<const TBlockInsert*>(&e)) {
+    } else if (e.Kind() == TEntityKind::BlockInsert || e.Kind() == TEntityKind::Cloud) {
+        const auto* insert = static_cast<const TBlockInsert*>(&e);
         j["block"] = AnsiToUtf8(insert->BlockName);
         j["point"] = Point(insert->InsertPoint);
         j["xscale"] = insert->XScale;
@@ -119,12 +132,13 @@ json DrawingToJson(const TDrawing& drawing, bool withEntities) {
     }
     j["xrefs"] = xrefs;
 
-    json counts = {{"line", 0}, {"polyline", 0}, {"text", 0},   {"fill", 0},
-                   {"arc", 0},  {"ellipse", 0},  {"insert", 0}, {"cloud", 0}};
-    for (const TDrawObj* e : drawing.Entities) {
-        const char* type = EntityTypeName(*e);
-        if (counts.contains(type))
-            counts[type] = counts[type].get<int>() + 1;
+    // Counted by class in one walk, then named.
+    int byKind[static_cast<int>(TEntityKind::Cloud) + 1] = {};
+    for (const TDrawObj* e : drawing.Entities)
+        ++byKind[static_cast<int>(e->Kind())];
+    json counts = json::object();
+    for (int k = 0; k <= static_cast<int>(TEntityKind::Cloud); ++k) {
+        counts[KindName(static_cast<TEntityKind>(k))] = byKind[k];
     }
     j["counts"] = counts;
 

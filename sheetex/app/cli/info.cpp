@@ -123,8 +123,10 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const auto found = FindFile(options.file);
     const std::string path = found ? *found : options.file;
 
-    // The drawing as a drawing window prepares it: cleared, with the colour map.
-    TKDWDrawing drawing;
+    // The drawing as a drawing window prepares it: cleared, with the colour map. It is kept to
+    // the end of the process, which follows the printing.
+    auto kept = std::make_unique<TKDWDrawing>();
+    TKDWDrawing& drawing = *kept;
     drawing.Clear();
     drawing.PreferModelXRefs = options.preferModelXRefs;
     drawing.ColorMap = map.get();
@@ -171,6 +173,7 @@ int RunInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (options.entities)
         j["entities"] = body["entities"];
     out << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
+    KeepUntilExit(std::move(kept));
     if (ok)
         return 0;
     if (!found)
