@@ -9,10 +9,11 @@
 
 #include <filesystem>
 
-TQtPrintTarget::TQtPrintTarget(QPrinter& printer)
+TQtPrintTarget::TQtPrintTarget(QPrinter& printer, TJobFiles files)
     : printer_(printer),
-      fileName_(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                              : QString()) {}
+      fileName_(files == TJobFiles::ByOutputFile && printer.outputFormat() == QPrinter::PdfFormat
+                    ? printer.outputFileName()
+                    : QString()) {}
 
 TQtPrintTarget::~TQtPrintTarget() {
     Abandon();

@@ -18,8 +18,12 @@ class TQtCanvas;
 
 class TQtPrintTarget : public TPrintTarget {
 public:
+    // Whether the jobs of a printer that prints to a file become files of their own (the preview
+    // draws on its printer without one).
+    enum class TJobFiles { ByOutputFile, None };
+
     // The printer is not owned and must outlive the target.
-    explicit TQtPrintTarget(QPrinter& printer);
+    explicit TQtPrintTarget(QPrinter& printer, TJobFiles files = TJobFiles::ByOutputFile);
     // A job still open (after an error) is abandoned; its temporary file is removed.
     ~TQtPrintTarget() override;
     TQtPrintTarget(const TQtPrintTarget&) = delete;
