@@ -179,6 +179,7 @@ TEST_F(PrintPdfTest, UsageAndFailures) {
         {{"print", drawings[0], "--to", out, "--window", "0,0,0,5"}, 2, "--window"},
         {{"print", drawings[0], "--to", out, "--copies", "0"}, 2, "--copies"},
         {{"print", Out("none.kdw"), "--to", out}, 1, "no such file"},
+        {{"print", drawings[0], "--printer", "no-such-queue"}, 1, "no such printer"},
         {{"print", drawings[0], "--to", Out("no/such/folder/x.pdf")}, 1, "Cannot create"},
     };
     for (const Case& c : cases) {
