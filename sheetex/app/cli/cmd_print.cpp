@@ -216,6 +216,9 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
     printer.setCreator("sheetex-cli");
+    // As the print dialog leaves them: the batch decides who makes the copies.
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
 
     TErrMessages messages(err);
     TMessagesGuard guard(messages);

@@ -3,6 +3,7 @@
 #include "drawdxf.h"
 #include "messages.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
