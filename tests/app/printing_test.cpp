@@ -1,10 +1,14 @@
-// File > Print's commands and switches, and the window print of the armed window tool.
+// File > Print's commands, dialog and switches, and the window print of the armed window tool.
 #include "app_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -93,6 +97,40 @@ TEST_F(WindowPrintTest, AnotherToolDisarmsTheWindowPrint) {
     Drag(100, 100, 300, 200);
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_GT(child->View()->XScale, scale); // the window tool zoomed instead
+}
+
+// File > Print through the print dialog, accepted as it comes up: to a PDF file (a printer that
+// makes no copies itself), three copies are three jobs, each a file titled with the drawing.
+TEST_F(WindowPrintTest, FilePrintMakesAJobForEachCopyThePrinterDoesNotMake) {
+    main->Printer().setCopyCount(3);
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->accept();
+    });
+    main->Commands().Action("FilePrint")->trigger();
+    EXPECT_EQ(main->Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    for (const char* name : {"window.pdf", "window-2.pdf", "window-3.pdf"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name;
+    EXPECT_FALSE(QFile::exists(dir.filePath("window-4.pdf")));
+}
+
+// The dialog's "Selection" range prints nothing yet: it arms the window tool.
+TEST_F(WindowPrintTest, TheSelectionRangeArmsTheWindowTool) {
+    main->SetPanTool();
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* selection = dialog->findChild<QRadioButton*>("printSelection");
+        ASSERT_NE(selection, nullptr);
+        EXPECT_TRUE(selection->isEnabled());
+        selection->setChecked(true);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    main->Commands().Action("FilePrint")->trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(main->CurrentTool(), main->WindowTool());
+    EXPECT_TRUE(main->WindowTool()->PrintWindow);
+    EXPECT_EQ(main->WindowTool()->ReturnTool, main->PanTool());
 }
 
 } // namespace
