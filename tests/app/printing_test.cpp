@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -131,6 +132,22 @@ TEST_F(WindowPrintTest, TheSelectionRangeArmsTheWindowTool) {
     EXPECT_EQ(main->CurrentTool(), main->WindowTool());
     EXPECT_TRUE(main->WindowTool()->PrintWindow);
     EXPECT_EQ(main->WindowTool()->ReturnTool, main->PanTool());
+}
+
+// The preview draws the one page File > Print would print, and writes no file.
+TEST_F(WindowPrintTest, PreviewShowsTheDrawingsPage) {
+    int pages = -1;
+    QTimer::singleShot(0, [&pages] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
+            pages = preview->pageCount();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    main->Commands().Action("FilePrintPreview")->trigger();
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.pdf*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace
