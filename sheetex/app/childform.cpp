@@ -110,6 +110,10 @@ int TChildForm::NormalDrawMode() const {
     return main_->Options.showColours ? 3 : 4;
 }
 
+void TChildForm::PrintPickedWindow(const TDevRect& rect) {
+    main_->PrintWindow(this, rect);
+}
+
 bool TChildForm::OpenForMarkup() const {
     return drawing_ && drawing_->AnnotationsMerged;
 }

@@ -56,6 +56,7 @@ public:
     void ShowToolStatus(const std::string& text) override;
     void ToolChanged() override;
     int NormalDrawMode() const override;
+    void PrintPickedWindow(const TDevRect& rect) override;
 
     // Draws the drawing into an image the size of the client area (the paint handler).
     void PaintDrawing(QImage& image);

@@ -227,13 +227,14 @@ void TWindowTool::MouseUp(TMouseButton, TShiftState, int x, int y) {
     ClearRubber();
     Picked = {std::min(Anchor.x, x), std::min(Anchor.y, y), std::max(Anchor.x, x),
               std::max(Anchor.y, y)};
-    if (PrintWindow) {
-        // Printing a window comes with printing; until then the mode just ends.
-        PrintWindow = false;
-        return;
-    }
     if (Picked.right - Picked.left < 4 || Picked.bottom - Picked.top < 4)
         return;
+    if (PrintWindow) {
+        PrintWindow = false;
+        if (Window)
+            Window->PrintPickedWindow(Picked);
+        return;
+    }
     FitDeviceRect(Anchor, Current);
 }
 

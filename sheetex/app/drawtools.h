@@ -34,6 +34,8 @@ public:
     virtual void ToolChanged() = 0;
     // The view's normal draw mode (3 with "Show Colours", else 4).
     virtual int NormalDrawMode() const = 0;
+    // The window tool armed for printing picked this device rectangle of the window's view.
+    virtual void PrintPickedWindow(const TDevRect& rect) = 0;
 };
 
 class TDrawTool {
@@ -102,7 +104,8 @@ private:
     void ShowHighlight();
 };
 
-// Zooms to a dragged window; in print-window mode hands the window to printing.
+// Zooms to a dragged window; in print-window mode hands the window to printing (a rectangle
+// under 4 pixels wide or high prints nothing and the mode stays armed).
 class TWindowTool : public TDrawTool {
 public:
     TWindowTool() : TDrawTool(-2, "") {}

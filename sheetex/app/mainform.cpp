@@ -10,6 +10,7 @@
 #include "helpfile.h"
 #include "mdiarrange.h"
 #include "menus.h"
+#include "printing.h"
 #include "progress.h"
 #include "qtcanvas.h"
 #include "scrollview.h"
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -154,8 +156,8 @@ void TMainForm::CreateToolBar() {
     toolBar_ = addToolBar("Tools");
     toolBar_->setObjectName("ToolBar");
     // Buttons by command name; empty names are separators.
-    for (const char* name : {"FileOpen", "", "ViewZoomIn", "ViewZoomOut", "ViewFit", "", "ToolZoom",
-                             "ToolPan", "ToolSelect", "", "FileExit"}) {
+    for (const char* name : {"FileOpen", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit",
+                             "", "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
@@ -384,6 +386,8 @@ void TMainForm::TileWindows(bool horizontal) {
 // ---- tools -----------------------------------------------------------------------------------
 
 void TMainForm::SetCurrentTool(TDrawTool* tool) {
+    if (windowTool_ && tool != windowTool_.get())
+        windowTool_->PrintWindow = false;
     currentTool_ = tool;
     UpdateMenuItems(); // the tool's button goes down
     UpdateToolCursors();
@@ -440,6 +444,30 @@ void TMainForm::SetShowColours(bool on) {
     for (TChildForm* child : DrawingWindows())
         child->ApplyPaper();
     UpdateMenuItems(); // the paper colour follows
+}
+
+// ---- printing --------------------------------------------------------------------------------
+
+QPrinter& TMainForm::Printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void TMainForm::ArmWindowPrint() {
+    if (!windowTool_)
+        return;
+    if (currentTool_ != windowTool_.get())
+        windowTool_->ReturnTool = currentTool_;
+    SetCurrentTool(windowTool_.get());
+    windowTool_->PrintWindow = true;
+}
+
+void TMainForm::PrintWindow(TChildForm* window, const TDevRect& rect) {
+    ::PrintWindow(*this, *window, rect);
+    TDrawTool* back = windowTool_->ReturnTool ? windowTool_->ReturnTool : zoomTool_.get();
+    windowTool_->ReturnTool = nullptr;
+    SetCurrentTool(back);
 }
 
 void TMainForm::ShowHelp(int) {

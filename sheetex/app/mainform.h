@@ -17,6 +17,7 @@
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QPrinter;
 class QToolBar;
 class TChildForm;
 class TProgressDlg;
@@ -53,6 +54,7 @@ public:
     void SetZoomTool();
     void SetPanTool();
     void SetSelectTool();
+    // Any other tool than the window tool disarms a window print.
     void SetCurrentTool(TDrawTool* tool);
     void UpdateToolCursors();
     // Asks every command for its state (enabled, visible, checked).
@@ -62,6 +64,15 @@ public:
     void WindowClosed(TChildForm* window);
     // Show colours on or off: every drawing view is switched.
     void SetShowColours(bool on);
+
+    // The printer of File > Print, its preview and set-up (made when first needed).
+    QPrinter& Printer();
+    // The window tool becomes current, armed for printing the window the user drags next; the
+    // tool current before comes back after the print.
+    void ArmWindowPrint();
+    // Prints a device rectangle of a drawing window's view (the armed window tool's pick), then
+    // makes the tool current before arming current again.
+    void PrintWindow(TChildForm* window, const TDevRect& rect);
 
     void LoadSettings();
     void SaveSettings();
@@ -141,6 +152,7 @@ private:
     std::unique_ptr<TScrollTool> panTool_;
     std::unique_ptr<TZoomTool> zoomTool_;
     TDrawTool* currentTool_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
     TChildForm* lastActive_ = nullptr;
     std::string helpFile_;
     bool firstShowDone_ = false;

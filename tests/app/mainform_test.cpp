@@ -157,6 +157,7 @@ TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
     EXPECT_TRUE(main.Commands().Action("OptionsShowColours")->isChecked());
     EXPECT_TRUE(main.Commands().Action("OptionsPaperColour")->isEnabled());
     EXPECT_FALSE(main.Options.printToFit);
+    EXPECT_FALSE(main.Commands().Action("OptionsPrintToFit")->isChecked());
     EXPECT_EQ(main.ChildWindowState, 2);
     EXPECT_EQ(main.size(), QSize(900, 700));
 
@@ -164,7 +165,7 @@ TEST_F(AppTest, SettingsAreReadAtFirstShowAndWrittenAtExit) {
     TChildForm* child = main.DrawingWindows().front();
     EXPECT_EQ(child->ScrollView()->Background(), QColor(10, 20, 30));
     EXPECT_TRUE(child->isMaximized());
-    main.Options.printColours = true; // kept for printing, which has no switch yet
+    main.Commands().Action("OptionsPrintColours")->trigger();
     settings.clear();
     main.close();
     EXPECT_EQ(settings["Print Colours"], "Yes");
@@ -280,10 +281,13 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     }
     EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tool", "&Options", "&Window", "&Help"}));
     const std::vector<QStringList> expected{
-        {"&Open ...", "&Close", "-", "E&xit"},
+        {"&Open ...", "&Close", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...", "-",
+         "E&xit"},
         {"Zoom &In", "Zoom &Out", "&Fit"},
         {"&Zoom", "&Pan", "&Select"},
-        {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "&Save Settings"},
+        {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
+         "Print Co&llated", "Print &Batches together", "Print to F&it Paper", "-",
+         "&Save Settings"},
         {"&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Arrange Icons", "&Minimize All",
          "C&lose All", "&Fit All", "-"},
         {"&Contents", "&Technical Support", "&About ..."}};
@@ -300,12 +304,13 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     QStringList buttons;
     for (QAction* action : bar->actions())
         buttons << (action->isSeparator() ? "-" : action->objectName());
-    EXPECT_EQ(buttons, (QStringList{"FileOpen", "-", "ViewZoomIn", "ViewZoomOut", "ViewFit", "-",
-                                    "ToolZoom", "ToolPan", "ToolSelect", "-", "FileExit"}));
+    EXPECT_EQ(buttons,
+              (QStringList{"FileOpen", "FilePrint", "-", "ViewZoomIn", "ViewZoomOut", "ViewFit",
+                           "-", "ToolZoom", "ToolPan", "ToolSelect", "-", "FileExit"}));
 }
 
-// What is not built is not offered: no printing, packages, mark-up or mail in the menus, the
-// Open dialog's file types, the usage text or the desktop entry.
+// What is not built is not offered: no packages, mark-up or mail in the menus, the Open
+// dialog's file types, the usage text or the desktop entry.
 TEST_F(AppTest, NothingUnbuiltIsOffered) {
     TMainForm& main = Main();
     std::vector<std::pair<std::string, QString>> texts{
@@ -317,7 +322,7 @@ TEST_F(AppTest, NothingUnbuiltIsOffered) {
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     texts.emplace_back("desktop entry", QString::fromUtf8(desktop.readAll()));
     for (const auto& [where, text] : texts)
-        for (const char* word : {"print", "kdz", "package", "mark", "mail"})
+        for (const char* word : {"kdz", "package", "mark", "mail"})
             EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive)) << where << ": " << word;
     EXPECT_TRUE(OpenFileFilter().contains("*.dxf"));
 }

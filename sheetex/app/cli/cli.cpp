@@ -16,6 +16,7 @@ void Usage(std::ostream& stream) {
         WriteUsage(),
 #ifdef SHEETEX_CLI_EXPORT
         ExportUsage(),
+        PrintUsage(),
 #endif
     };
     const std::string prefix = "usage: ";
@@ -36,6 +37,7 @@ void Help(std::ostream& out) {
            "  write   writes a drawing, or one layer of it, as a KDW file\n"
 #ifdef SHEETEX_CLI_EXPORT
            "  export  draws a drawing into a PNG, SVG, PDF, EMF or WMF file\n"
+           "  print   prints drawings into PDF files or to a printer\n"
 #endif
            "  register  prints the drawing register of a model folder or package as JSON\n"
            "  package   creates, lists, fills, extracts and reviews drawing packages\n"
@@ -83,6 +85,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 #ifdef SHEETEX_CLI_EXPORT
     if (args[0] == "export")
         return RunExport(rest, out, err);
+    if (args[0] == "print")
+        return RunPrint(rest, out, err);
 #endif
     if (args[0] == "--help" || args[0] == "-h") {
         Help(out);

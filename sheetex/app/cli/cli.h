@@ -3,6 +3,7 @@
 //   sheetex-cli info FILE [--entities] [--colormap FILE] [--model DIR] [--prefer-model-xrefs]
 //   sheetex-cli write IN OUT.kdw [--layer NAME] [--colormap FILE]
 //   sheetex-cli export IN OUT [...] (built with the Qt parts)
+//   sheetex-cli print IN... (--to OUT.pdf | --printer NAME) [...] (built with the Qt parts)
 // Exit status: 0 done, 1 the file could not be read, 2 bad usage. "--help" (or "-h") given to
 // the program or to a command prints its help and does nothing else.
 
@@ -30,6 +31,8 @@ std::string WriteHelp();
 #ifdef SHEETEX_CLI_EXPORT
 std::string ExportUsage();
 std::string ExportHelp();
+std::string PrintUsage();
+std::string PrintHelp();
 #endif
 
 // The info command; args are the words after "info".
@@ -40,3 +43,6 @@ int RunWrite(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 // The export command (built with the Qt parts); args are the words after "export".
 int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The print command (built with the Qt parts); args are the words after "print".
+int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

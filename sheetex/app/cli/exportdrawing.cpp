@@ -17,8 +17,6 @@
 
 #include <memory>
 
-namespace {
-
 void EnsureGuiApplication() {
     if (QGuiApplication::instance())
         return;
@@ -30,6 +28,8 @@ void EnsureGuiApplication() {
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
 }
+
+namespace {
 
 void DrawFitted(TDrawing& drawing, QPainter& painter, int width, int height,
                 const TExportOptions& options) {

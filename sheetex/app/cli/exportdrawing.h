@@ -21,6 +21,10 @@ struct TExportOptions {
     bool viaQt = false;
 };
 
+// Makes a QGuiApplication on the offscreen platform (unless QT_QPA_PLATFORM names another) when
+// there is none; QPainter's images, fonts and printers need one.
+void EnsureGuiApplication();
+
 // By the file name's extension (any case).
 TExportFormat ExportFormatOf(const std::string& path);
 

@@ -1,10 +1,11 @@
-// File menu: open, close and exit.
+// File menu: open, close, printing and exit.
 #include "command.h"
 #include "menus.h"
 
 #include "commandline.h"
 #include "dialogs.h"
 #include "mainform.h"
+#include "printing.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -50,6 +51,41 @@ public:
     bool Visible(const TMenuState& state) const override { return state.anyWindow; }
 };
 
+// The printing commands act on the active drawing window and show only with one.
+class TDrawingWindowCommand : public TCommand {
+public:
+    using TCommand::TCommand;
+    bool Enabled(const TMenuState& state) const override { return Visible(state); }
+    bool Visible(const TMenuState& state) const override {
+        return state.anyWindow && state.drawingWindow;
+    }
+};
+
+class TFilePrint : public TDrawingWindowCommand {
+public:
+    static constexpr const char* Name = "FilePrint";
+    explicit TFilePrint(TMainForm& main) : TDrawingWindowCommand(main, "&Print ...") {
+        Action()->setIcon(QIcon::fromTheme("document-print"));
+        Action()->setToolTip("Print");
+    }
+    void Execute() override { PrintActiveDrawing(Main()); }
+};
+
+class TFilePrintPreview : public TDrawingWindowCommand {
+public:
+    static constexpr const char* Name = "FilePrintPreview";
+    explicit TFilePrintPreview(TMainForm& main)
+        : TDrawingWindowCommand(main, "Print Pre&view ...") {}
+    void Execute() override { PreviewActiveDrawing(Main()); }
+};
+
+class TFilePrintSetup : public TDrawingWindowCommand {
+public:
+    static constexpr const char* Name = "FilePrintSetup";
+    explicit TFilePrintSetup(TMainForm& main) : TDrawingWindowCommand(main, "P&rint Setup ...") {}
+    void Execute() override { PrintSetup(Main()); }
+};
+
 class TFileExit : public TCommand {
 public:
     static constexpr const char* Name = "FileExit";
@@ -70,6 +106,10 @@ QString OpenFileFilter() {
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TFileOpen>(main).Action());
     menu.addAction(commands.Add<TFileClose>(main).Action());
+    menu.addSeparator();
+    menu.addAction(commands.Add<TFilePrint>(main).Action());
+    menu.addAction(commands.Add<TFilePrintPreview>(main).Action());
+    menu.addAction(commands.Add<TFilePrintSetup>(main).Action());
     menu.addSeparator();
     menu.addAction(commands.Add<TFileExit>(main).Action());
 }

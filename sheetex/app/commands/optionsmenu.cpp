@@ -1,5 +1,4 @@
-// Options menu: display options, the screen font and saving the settings. The print options
-// are kept in the settings; their switches join the menu with printing.
+// Options menu: display and print options, the screen font and saving the settings.
 #include "command.h"
 #include "menus.h"
 
@@ -67,6 +66,20 @@ public:
     }
 };
 
+// A switch of the options that printing reads.
+class TOptionSwitch : public TCommand {
+public:
+    TOptionSwitch(TMainForm& main, const QString& text, bool TSheetexOptions::*field)
+        : TCommand(main, text), field_(field) {
+        Action()->setCheckable(true);
+    }
+    void Execute() override { Main().Options.*field_ = Action()->isChecked(); }
+    std::optional<bool> Checked() const override { return Main().Options.*field_; }
+
+private:
+    bool TSheetexOptions::*field_;
+};
+
 class TOptionsSaveSettings : public TCommand {
 public:
     static constexpr const char* Name = "OptionsSaveSettings";
@@ -80,6 +93,15 @@ void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TOptionsShowColours>(main).Action());
     menu.addAction(commands.Add<TOptionsPaperColour>(main).Action());
     menu.addAction(commands.Add<TOptionsFont>(main).Action());
+    menu.addSeparator();
+    auto addSwitch = [&](const char* name, const QString& text, bool TSheetexOptions::*field) {
+        menu.addAction(
+            commands.Add(name, std::make_unique<TOptionSwitch>(main, text, field)).Action());
+    };
+    addSwitch("OptionsPrintColours", "Print C&olours", &TSheetexOptions::printColours);
+    addSwitch("OptionsPrintCollated", "Print Co&llated", &TSheetexOptions::printCollated);
+    addSwitch("OptionsPrintBatched", "Print &Batches together", &TSheetexOptions::printBatched);
+    addSwitch("OptionsPrintToFit", "Print to F&it Paper", &TSheetexOptions::printToFit);
     menu.addSeparator();
     menu.addAction(commands.Add<TOptionsSaveSettings>(main).Action());
 }
