@@ -281,8 +281,8 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     }
     EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tool", "&Options", "&Window", "&Help"}));
     const std::vector<QStringList> expected{
-        {"&Open ...", "&Close", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...", "-",
-         "E&xit"},
+        {"&Open ...", "&Close", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...",
+         "E&xport to Metafile", "-", "E&xit"},
         {"Zoom &In", "Zoom &Out", "&Fit"},
         {"&Zoom", "&Pan", "&Select"},
         {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
