@@ -4,10 +4,12 @@
 #include "dialogs.h"
 #include "drawing.h"
 #include "drawingfile.h"
+#include "layers.h"
 #include "mainform.h"
 #include "messages.h"
 #include "qtcanvas.h"
 #include "scrollview.h"
+#include "xrefs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -387,6 +389,28 @@ void TChildForm::closeEvent(QCloseEvent* event) {
     // The window has left the area's list: the menus and the status bar follow.
     if (event->isAccepted())
         main_->WindowClosed(this);
+}
+
+void TChildForm::ViewLayers() {
+    repeatZoom_ = TRepeatZoom::None;
+    TLayerDlg dialog(main_, *drawing_, main_->ColorMap);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.Apply(*drawing_);
+    view_->Repaint();
+}
+
+void TChildForm::ViewXRefs() {
+    repeatZoom_ = TRepeatZoom::None;
+    std::vector<std::string> selected;
+    {
+        TXRefDlg dialog(*main_, *drawing_);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        selected = dialog.SelectedPaths();
+    }
+    for (const std::string& path : selected)
+        OpenXRef(*main_, path);
 }
 
 void TChildForm::contextMenuEvent(QContextMenuEvent* event) {

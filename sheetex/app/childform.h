@@ -31,6 +31,9 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ZoomAll();
+    // The layers and external-references dialogs for this window's drawing.
+    void ViewLayers();
+    void ViewXRefs();
     // Colour mode and background follow the main window's options.
     void ApplyPaper();
     void ApplyFont();

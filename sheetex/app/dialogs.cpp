@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -69,6 +70,18 @@ bool TQtDialogs::OpenWithDesktop(const std::string& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
+std::string TQtDialogs::SaveFileName(const std::string& title, const std::string& filter,
+                                     const std::string& defaultSuffix) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title), QString(),
+                       QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
 void TRecordingDialogs::Message(const std::string& text, const std::string& caption) {
     messages.push_back(caption.empty() ? text : caption + ": " + text);
 }
@@ -85,6 +98,16 @@ TAnswer TRecordingDialogs::Ask(const std::string& text, const std::string& capti
 bool TRecordingDialogs::OpenWithDesktop(const std::string& path) {
     opened.push_back(path);
     return desktopHandlerExists;
+}
+
+std::string TRecordingDialogs::SaveFileName(const std::string& title, const std::string& filter,
+                                            const std::string& defaultSuffix) {
+    saveDialogs.push_back(title + "|" + filter + "|" + defaultSuffix);
+    if (saveNames.empty())
+        return {};
+    std::string name = saveNames.front();
+    saveNames.pop_front();
+    return name;
 }
 
 TDialogsGuard::TDialogsGuard(TDialogs& dialogs) : previous_(&Dialogs()) {

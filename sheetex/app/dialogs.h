@@ -18,6 +18,10 @@ public:
     virtual TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons) = 0;
     // Opens a file with the desktop's handler for its type; false when none took it.
     virtual bool OpenWithDesktop(const std::string& path) = 0;
+    // A modal save dialog with an overwrite prompt; the filter is Qt's form ("Text (*.txt)"),
+    // a name without an extension takes the default one. Empty when cancelled.
+    virtual std::string SaveFileName(const std::string& title, const std::string& filter,
+                                     const std::string& defaultSuffix) = 0;
 };
 
 // The process-wide seam; the program installs Qt boxes at start-up.
@@ -30,6 +34,8 @@ public:
     void Message(const std::string& text, const std::string& caption) override;
     TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons) override;
     bool OpenWithDesktop(const std::string& path) override;
+    std::string SaveFileName(const std::string& title, const std::string& filter,
+                             const std::string& defaultSuffix) override;
 };
 
 // Records every box ("caption: text", or the text alone) and answers questions from a queue
@@ -39,11 +45,16 @@ public:
     void Message(const std::string& text, const std::string& caption) override;
     TAnswer Ask(const std::string& text, const std::string& caption, TButtons buttons) override;
     bool OpenWithDesktop(const std::string& path) override;
+    // Records "title|filter|suffix" and answers the next of saveNames (empty when none is left).
+    std::string SaveFileName(const std::string& title, const std::string& filter,
+                             const std::string& defaultSuffix) override;
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     std::vector<std::string> opened;
     std::deque<TAnswer> answers;
+    std::vector<std::string> saveDialogs;
+    std::deque<std::string> saveNames;
     TAnswer defaultAnswer = TAnswer::No;
     bool desktopHandlerExists = false;
 };

@@ -13,6 +13,7 @@
 #include "printing.h"
 #include "progress.h"
 #include "qtcanvas.h"
+#include "reportform.h"
 #include "scrollview.h"
 #include "selectmodel.h"
 #include "splash.h"
@@ -156,8 +157,9 @@ void TMainForm::CreateToolBar() {
     toolBar_ = addToolBar("Tools");
     toolBar_->setObjectName("ToolBar");
     // Buttons by command name; empty names are separators.
-    for (const char* name : {"FileOpen", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit",
-                             "", "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
+    for (const char* name :
+         {"FileOpen", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit", "ViewLayers", "",
+          "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
@@ -173,6 +175,15 @@ std::vector<TChildForm*> TMainForm::DrawingWindows() const {
     for (QMdiSubWindow* window : list)
         if (auto* child = qobject_cast<TChildForm*>(window))
             windows.push_back(child);
+    return windows;
+}
+
+std::vector<TReportForm*> TMainForm::ReportWindows() const {
+    std::vector<TReportForm*> windows;
+    const auto list = mdi_->subWindowList();
+    for (QMdiSubWindow* window : list)
+        if (auto* report = qobject_cast<TReportForm*>(window))
+            windows.push_back(report);
     return windows;
 }
 
@@ -230,7 +241,7 @@ void TMainForm::CloseAllWindows() {
     UpdateMenuItems();
 }
 
-void TMainForm::WindowClosed(TChildForm* window) {
+void TMainForm::WindowClosed(QMdiSubWindow* window) {
     if (lastActive_ == window)
         lastActive_ = nullptr;
     if (mdi_->subWindowList().isEmpty()) {
@@ -288,10 +299,49 @@ bool TMainForm::OpenDrawing(const std::string& path) {
     return true;
 }
 
+bool TMainForm::OpenReport(const std::string& path) {
+    const std::string full = ExpandPath(path);
+    for (TReportForm* report : ReportWindows()) {
+        if (report->FilePath() == full) {
+            if (report->isMinimized())
+                report->showNormal();
+            mdi_->setActiveSubWindow(report);
+            report->raise();
+            SubWindowActivated(report);
+            return true;
+        }
+    }
+    if (!FileExists(full)) {
+        Dialogs().Message("File Not Found \"" + full + "\"", "");
+        return false;
+    }
+    auto* report = new TReportForm(this);
+    mdi_->addSubWindow(report);
+    report->setGeometry(CascadeRect(mdi_->viewport()->size(), windowsCreated_++, CascadeStep()));
+    if (ChildWindowState == 2)
+        report->showMaximized();
+    else
+        report->show();
+    mdi_->setActiveSubWindow(report);
+    SubWindowActivated(report);
+    const bool loaded = report->LoadFile(full);
+    UpdateMenuItems();
+    return loaded;
+}
+
 void TMainForm::SubWindowActivated(QMdiSubWindow* window) {
     auto* child = qobject_cast<TChildForm*>(window);
-    if (!child)
+    if (!child) {
+        // A report window in front: no drawing window is the active one.
+        if (window && lastActive_) {
+            for (TChildForm* other : DrawingWindows())
+                if (other == lastActive_)
+                    other->FormDeactivate();
+            lastActive_ = nullptr;
+            UpdateMenuItems();
+        }
         return;
+    }
     if (lastActive_ && lastActive_ != child) {
         for (TChildForm* other : DrawingWindows())
             if (other == lastActive_)

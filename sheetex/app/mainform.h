@@ -21,6 +21,7 @@ class QPrinter;
 class QToolBar;
 class TChildForm;
 class TProgressDlg;
+class TReportForm;
 class TQtMessages;
 class TSplashForm;
 
@@ -40,6 +41,9 @@ public:
     void FirstShow();
 
     bool OpenDrawing(const std::string& path);
+    // Shows a text report: activates the report window of the same full path, else opens a new
+    // one. False for a missing or unreadable file.
+    bool OpenReport(const std::string& path);
     void SetModel(const std::string& folder);
     void SetPackage(const std::string& name);
     void ProcessCommandLine();
@@ -60,8 +64,8 @@ public:
     // Asks every command for its state (enabled, visible, checked).
     void UpdateMenuItems();
     TMenuState MenuState() const;
-    // A drawing window has closed: with no window left the status bar is cleared.
-    void WindowClosed(TChildForm* window);
+    // A drawing or report window has closed: with no window left the status bar is cleared.
+    void WindowClosed(QMdiSubWindow* window);
     // Show colours on or off: every drawing view is switched.
     void SetShowColours(bool on);
 
@@ -83,6 +87,9 @@ public:
     std::string PackagePath;
     int ZipMode = 0;
     bool PackageModified = false;
+    // The folder the package under review is unpacked into (set by the package engine); the
+    // references dialog shows it as the package's name.
+    std::string PackageTempFolder;
     int ChildWindowState = 0; // 0 normal, 2 maximized
     bool ChildActivated = false;
     TSheetexOptions Options;
@@ -97,6 +104,7 @@ public:
 
     QMdiArea* MdiArea() const { return mdi_; }
     std::vector<TChildForm*> DrawingWindows() const;
+    std::vector<TReportForm*> ReportWindows() const;
     TChildForm* ActiveDrawingWindow() const;
     QString StatusText(int panel) const;
     void SetStatusText(int panel, const QString& text);

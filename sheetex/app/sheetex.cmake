@@ -6,7 +6,7 @@ list(REMOVE_ITEM SHEETEX_APP_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 add_library(sheetex_app STATIC ${SHEETEX_APP_SOURCES})
 target_include_directories(sheetex_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
                            ${CMAKE_CURRENT_SOURCE_DIR}/commands)
-target_link_libraries(sheetex_app PUBLIC sheetex_drawing sheetex_qtcanvas sheetex_files sheetex_register sheetex_print Qt6::Core
+target_link_libraries(sheetex_app PUBLIC sheetex_drawing sheetex_qtcanvas sheetex_files sheetex_export sheetex_register sheetex_print Qt6::Core
                       Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
 set_target_properties(sheetex_app PROPERTIES AUTOMOC ON)
 

@@ -1,10 +1,12 @@
-// File menu: open, close, printing and exit.
+// File menu: open, close, printing, metafile export and exit.
 #include "command.h"
 #include "menus.h"
 
+#include "childform.h"
 #include "commandline.h"
 #include "dialogs.h"
 #include "mainform.h"
+#include "metafileexport.h"
 #include "printing.h"
 
 #include <QAction>
@@ -86,6 +88,22 @@ public:
     void Execute() override { PrintSetup(Main()); }
 };
 
+class TFileExportMetafile : public TDrawingWindowCommand {
+public:
+    static constexpr const char* Name = "FileExportMetafile";
+    explicit TFileExportMetafile(TMainForm& main)
+        : TDrawingWindowCommand(main, "E&xport to Metafile") {}
+    void Execute() override {
+        TChildForm* child = Main().ActiveDrawingWindow();
+        if (!child)
+            return;
+        const std::string path =
+            Dialogs().SaveFileName("Export to File", MetafileFilter().toStdString(), "emf");
+        if (!path.empty())
+            ExportDrawingMetafile(*child, path);
+    }
+};
+
 class TFileExit : public TCommand {
 public:
     static constexpr const char* Name = "FileExit";
@@ -110,6 +128,7 @@ void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TFilePrint>(main).Action());
     menu.addAction(commands.Add<TFilePrintPreview>(main).Action());
     menu.addAction(commands.Add<TFilePrintSetup>(main).Action());
+    menu.addAction(commands.Add<TFileExportMetafile>(main).Action());
     menu.addSeparator();
     menu.addAction(commands.Add<TFileExit>(main).Action());
 }

@@ -1,4 +1,4 @@
-// View menu: zooming the active drawing window.
+// View menu: zooming the active drawing window, its layers and its external references.
 #include "command.h"
 #include "menus.h"
 
@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace {
 
@@ -72,10 +73,64 @@ public:
     }
 };
 
+// Three stacked sheets, for the layers button.
+QIcon LayersIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.5));
+    for (int i = 2; i >= 0; --i) {
+        p.setBrush(i == 0 ? Qt::white : Qt::lightGray);
+        const int top = 6 + i * 7;
+        p.drawPolygon(QPolygonF(
+            {QPointF(16, top), QPointF(29, top + 6), QPointF(16, top + 12), QPointF(3, top + 6)}));
+    }
+    return QIcon(pixmap);
+}
+
+// A dialog on the active drawing window, enabled only while there is one.
+class TActiveWindowDialog : public TCommand {
+public:
+    TActiveWindowDialog(TMainForm& main, const QString& text, const QKeySequence& shortcut,
+                        void (TChildForm::*handler)())
+        : TCommand(main, text, shortcut), handler_(handler) {}
+    void Execute() override {
+        if (TChildForm* child = Main().ActiveDrawingWindow())
+            (child->*handler_)();
+    }
+    bool Enabled(const TMenuState& state) const override {
+        return state.anyWindow && state.drawingWindow;
+    }
+
+private:
+    void (TChildForm::*handler_)();
+};
+
+class TViewLayers : public TActiveWindowDialog {
+public:
+    static constexpr const char* Name = "ViewLayers";
+    explicit TViewLayers(TMainForm& main)
+        : TActiveWindowDialog(main, "&Layers ...", QKeySequence("Ctrl+L"),
+                              &TChildForm::ViewLayers) {
+        Action()->setIcon(LayersIcon());
+        Action()->setToolTip("View Layers");
+    }
+};
+
+class TViewXRefs : public TActiveWindowDialog {
+public:
+    static constexpr const char* Name = "ViewXRefs";
+    explicit TViewXRefs(TMainForm& main)
+        : TActiveWindowDialog(main, "&XRefs ...", QKeySequence(), &TChildForm::ViewXRefs) {}
+};
+
 } // namespace
 
 void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TViewZoomIn>(main).Action());
     menu.addAction(commands.Add<TViewZoomOut>(main).Action());
     menu.addAction(commands.Add<TViewFit>(main).Action());
+    menu.addAction(commands.Add<TViewLayers>(main).Action());
+    menu.addAction(commands.Add<TViewXRefs>(main).Action());
 }
