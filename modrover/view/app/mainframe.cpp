@@ -138,9 +138,11 @@ void CMainFrame::MakeActions() {
         kMeasure, QStringLiteral("Measure"), [](CModroverView* v) { v->ToggleMeasure(); }, true);
     QAction* browser = AddCommand(kBrowser, QStringLiteral("Model Browser"));
     browser->setCheckable(true);
-    connect(browser, &QAction::toggled, this, [this](bool on) { browser_->setVisible(on); });
-    connect(browser_, &QDockWidget::visibilityChanged, browser,
-            [this, browser] { browser->setChecked(browser_->isVisible()); });
+    // The dock hides while the frame is destroyed: these take the dock itself, not the frame.
+    QDockWidget* dock = browser_;
+    connect(browser, &QAction::toggled, dock, [dock](bool on) { dock->setVisible(on); });
+    connect(dock, &QDockWidget::visibilityChanged, browser,
+            [dock, browser] { browser->setChecked(dock->isVisible()); });
     viewCommand(
         kXray, QStringLiteral("X-Ray"), [](CModroverView* v) { v->ToggleXray(); }, true)
         ->setStatusTip(QStringLiteral("Draw everything but the highlighted items faint"));
