@@ -9,6 +9,7 @@
 #include "drawkdw.h"
 #include "exportdrawing.h"
 #include "messages.h"
+#include "streammessages.h"
 #include "winpath.h"
 
 #include <charconv>
@@ -16,17 +17,6 @@
 #include <ostream>
 
 namespace {
-
-class TErrMessages : public TMessages {
-public:
-    explicit TErrMessages(std::ostream& err) : err_(err) {}
-    void Message(const std::string& text, const std::string&) override {
-        err_ << "sheetex-cli: " << text << "\n";
-    }
-
-private:
-    std::ostream& err_;
-};
 
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find_first_of("xX");
@@ -144,7 +134,7 @@ int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     TKDWDrawing drawing;
     drawing.Clear();
     drawing.ColorMap = &map;
-    TErrMessages messages(err);
+    TStreamMessages messages(err);
     bool ok = false;
     {
         TMessagesGuard guard(messages);

@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "printkdw.h"
 #include "qtprinttarget.h"
+#include "streammessages.h"
 #include "winpath.h"
 
 #include <QFileInfo>
@@ -23,17 +24,6 @@
 #include <ostream>
 
 namespace {
-
-class TErrMessages : public TMessages {
-public:
-    explicit TErrMessages(std::ostream& err) : err_(err) {}
-    void Message(const std::string& text, const std::string&) override {
-        err_ << "sheetex-cli: " << text << "\n";
-    }
-
-private:
-    std::ostream& err_;
-};
 
 constexpr int DotsPerInch = 600;
 
@@ -220,7 +210,7 @@ int RunPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     printer.setCopyCount(copies);
     printer.setCollateCopies(collate);
 
-    TErrMessages messages(err);
+    TStreamMessages messages(err);
     TMessagesGuard guard(messages);
     TQtPrintTarget target(printer);
     bool ok = true;

@@ -5,6 +5,7 @@
 #include "colours.h"
 #include "drawkdw.h"
 #include "messages.h"
+#include "streammessages.h"
 #include "stringutils.h"
 #include "winpath.h"
 
@@ -12,18 +13,6 @@
 #include <ostream>
 
 namespace {
-
-// Every message box goes to the error stream, in order.
-class TStreamMessages : public TMessages {
-public:
-    explicit TStreamMessages(std::ostream& err) : err_(err) {}
-    void Message(const std::string& text, const std::string&) override {
-        err_ << "sheetex-cli: " << text << "\n";
-    }
-
-private:
-    std::ostream& err_;
-};
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
