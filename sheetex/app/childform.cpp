@@ -379,9 +379,9 @@ void TChildForm::ClientResized() {
 }
 
 void TChildForm::closeEvent(QCloseEvent* event) {
-    if (drawing_ && drawing_->Modified) {
-        // Saving annotations into a package comes with package review; the question stays.
-        Dialogs().Ask("Save Changes to Drawing ?", "", TButtons::YesNo);
+    if (!QueryClose()) {
+        event->ignore();
+        return;
     }
     for (TDrawTool* tool : main_->Tools())
         tool->Attach(nullptr, nullptr);

@@ -54,6 +54,21 @@ public:
     // The status bar text this window last gave (panel 1).
     bool OpenForMarkup() const;
 
+    // Annotations. SaveChanges writes the mark-up of a changed drawing to its annotation file
+    // beside it (removes that file when no mark-up is left); false, with the drawing still
+    // changed, when that failed. SaveAnnotations writes the mark-up layer to any notes file.
+    // LoadNotes opens the drawing for mark-up and merges the notes file once, if it exists.
+    bool SaveChanges();
+    bool SaveAnnotations(const std::string& path);
+    void LoadNotes(const std::string& notesPath);
+    // Asks "Save Changes to Drawing ?" for a changed drawing: true when the window may close.
+    bool QueryClose();
+    // The clipboard: the selected mark-up as KDW text and a picture of the selection; Cut also
+    // deletes the selected mark-up; Paste reads KDW text into the mark-up layer.
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+
     // TToolWindow
     TScrollView& ToolScrollView() override { return *scrollView_; }
     void ShowToolStatus(const std::string& text) override;

@@ -146,6 +146,7 @@ std::vector<TDrawTool*> TMainForm::Tools() const {
 
 void TMainForm::CreateMenus() {
     AddFileMenu(*this, commands_, *menuBar()->addMenu("&File"));
+    AddEditMenu(*this, commands_, *menuBar()->addMenu("&Edit"));
     AddViewMenu(*this, commands_, *menuBar()->addMenu("&View"));
     AddToolMenu(*this, commands_, *menuBar()->addMenu("&Tool"));
     AddOptionsMenu(*this, commands_, *menuBar()->addMenu("&Options"));
@@ -233,12 +234,15 @@ void TMainForm::SetPackage(const std::string& name) {
     UpdateCaption(name);
 }
 
-void TMainForm::CloseAllWindows() {
+bool TMainForm::CloseAllWindows() {
     const auto windows = mdi_->subWindowList();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        (*it)->close();
-    lastActive_ = nullptr;
+    bool closed = true;
+    for (auto it = windows.rbegin(); closed && it != windows.rend(); ++it)
+        closed = (*it)->close();
+    if (closed)
+        lastActive_ = nullptr;
     UpdateMenuItems();
+    return closed;
 }
 
 void TMainForm::WindowClosed(QMdiSubWindow* window) {
@@ -296,6 +300,9 @@ bool TMainForm::OpenDrawing(const std::string& path) {
         }
         return false;
     }
+    // Annotations are kept beside the drawing: they come back with it.
+    if (!child->FilePath().empty() && !IsDxfPath(full))
+        LoadDrawingNotes(full);
     return true;
 }
 
@@ -593,9 +600,13 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     CloseSplash();
+    // A drawing window whose save was cancelled or failed keeps the program open.
+    if (!CloseAllWindows()) {
+        event->ignore();
+        return;
+    }
     SaveWindowSettings();
     SaveSettings();
-    CloseAllWindows();
     event->accept();
 }
 

@@ -47,7 +47,12 @@ public:
     void SetModel(const std::string& folder);
     void SetPackage(const std::string& name);
     void ProcessCommandLine();
-    void CloseAllWindows();
+    // Closes every window, the last first; false when one stayed open (its save was cancelled
+    // or failed), and the windows before it stay open too.
+    bool CloseAllWindows();
+    // Opens the drawing's window for mark-up and merges its annotation file; with no window
+    // showing the drawing, opens the annotation file in a window of its own.
+    void LoadDrawingNotes(const std::string& path);
     // The Window menu's arrangements of the drawing windows (minimized windows stay where
     // they are); start-up tiles horizontally.
     void CascadeWindows();

@@ -14,8 +14,7 @@ QString MetafileFilter() {
            "Windows 3 Metafile (*.wmf)";
 }
 
-bool ExportDrawingMetafile(TChildForm& window, const std::string& path) {
-    TMetaView view(*window.Drawing());
+void UseScreenMetrics(TMetaView& view) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize pixels = screen->size();
         const QSizeF millimetres = screen->physicalSize();
@@ -26,6 +25,11 @@ bool ExportDrawingMetafile(TChildForm& window, const std::string& path) {
             view.ScreenHeightMm = static_cast<int>(std::lround(millimetres.height()));
         }
     }
+}
+
+bool ExportDrawingMetafile(TChildForm& window, const std::string& path) {
+    TMetaView view(*window.Drawing());
+    UseScreenMetrics(view);
     if (view.Export(path))
         return true;
     if (!view.Error().empty())

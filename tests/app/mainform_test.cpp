@@ -187,7 +187,10 @@ TEST_F(AppTest, MenuItemsFollowTheDrawingWindows) {
     EXPECT_TRUE(main.Commands().Action("ViewZoomIn")->isEnabled());
     EXPECT_TRUE(main.Commands().Action("ToolPan")->isEnabled());
     EXPECT_TRUE(main.Commands().Action("FileClose")->isVisible());
-    EXPECT_FALSE(main.Commands().Action("ToolSelect")->isEnabled()); // not open for mark-up
+    // A KDW drawing is open for mark-up (its annotations are kept beside it); DXF is not.
+    EXPECT_TRUE(main.Commands().Action("ToolSelect")->isEnabled());
+    main.OpenDrawing(File("D1.dxf"));
+    EXPECT_FALSE(main.Commands().Action("ToolSelect")->isEnabled());
     EXPECT_EQ(main.Commands().Action("ViewZoomIn")->shortcut(), QKeySequence("Ctrl+I"));
     EXPECT_EQ(main.Commands().Action("ToolPan")->shortcut(), QKeySequence("Ctrl+P"));
     main.CloseAllWindows();
@@ -279,10 +282,12 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
         titles << top->text();
         menus.push_back(texts(top->menu()->actions()));
     }
-    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tool", "&Options", "&Window", "&Help"}));
+    EXPECT_EQ(titles,
+              (QStringList{"&File", "&Edit", "&View", "&Tool", "&Options", "&Window", "&Help"}));
     const std::vector<QStringList> expected{
-        {"&Open ...", "&Close", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...",
-         "E&xport to Metafile", "-", "E&xit"},
+        {"&Open ...", "&Save", "&Close", "-", "&Print ...", "Print Pre&view ...",
+         "P&rint Setup ...", "E&xport to Metafile", "-", "E&xit"},
+        {"Cu&t", "&Copy", "&Paste"},
         {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ..."},
         {"&Zoom", "&Pan", "&Select"},
         {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",

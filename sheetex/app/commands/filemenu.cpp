@@ -5,6 +5,7 @@
 #include "childform.h"
 #include "commandline.h"
 #include "dialogs.h"
+#include "drawing.h"
 #include "mainform.h"
 #include "metafileexport.h"
 #include "printing.h"
@@ -41,6 +42,24 @@ public:
         } else {
             Dialogs().Message("File Type not recognized !", "");
         }
+    }
+};
+
+// The active drawing's mark-up goes to its annotation file.
+class TFileSave : public TCommand {
+public:
+    static constexpr const char* Name = "FileSave";
+    explicit TFileSave(TMainForm& main) : TCommand(main, "&Save") {}
+    void Execute() override {
+        if (TChildForm* child = Main().ActiveDrawingWindow())
+            child->SaveChanges();
+    }
+    bool Visible(const TMenuState& state) const override {
+        return state.anyWindow && state.drawingWindow;
+    }
+    bool Enabled(const TMenuState& state) const override {
+        const TChildForm* child = Visible(state) ? Main().ActiveDrawingWindow() : nullptr;
+        return child && child->Drawing()->Modified;
     }
 };
 
@@ -123,6 +142,7 @@ QString OpenFileFilter() {
 
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TFileOpen>(main).Action());
+    menu.addAction(commands.Add<TFileSave>(main).Action());
     menu.addAction(commands.Add<TFileClose>(main).Action());
     menu.addSeparator();
     menu.addAction(commands.Add<TFilePrint>(main).Action());

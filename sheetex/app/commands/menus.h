@@ -12,6 +12,7 @@ class TMainForm;
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 // The file types File > Open offers (Qt's filter form).
 QString OpenFileFilter();
+void AddEditMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddToolMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
