@@ -133,6 +133,22 @@ TEST_F(AnnotationsTest, MarkupSavedClosedAndReopenedComesBackTheSame) {
     EXPECT_EQ(Open(path), child);
     EXPECT_EQ(Markup(*child), before);
 
+    // With no window showing the drawing, its notes file opens in a window of its own, and
+    // saving there writes that same file.
+    Trigger("FileClose");
+    main_->LoadDrawingNotes(path);
+    child = main_->ActiveDrawingWindow();
+    ASSERT_TRUE(child && child->FilePath() == notes);
+    EXPECT_EQ(child->windowTitle(), "B1_NOTES.kdw");
+    EXPECT_TRUE(child->OpenForMarkup());
+    EXPECT_EQ(Markup(*child), before);
+    MarkUp(*child).AddLine({1, 2}, {3, 4});
+    EXPECT_TRUE(child->SaveChanges());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"B1.kdw", "B1_NOTES.kdw"}));
+    Trigger("FileClose");
+    child = Open(path);
+    EXPECT_EQ(Markup(*child), before + "line 1.000,2.000 3.000,4.000\n");
+
     // With every mark-up deleted, saving removes the notes file instead of writing an empty one.
     child->Drawing()->SelectAll();
     child->Drawing()->Selection.RemoveIf(
