@@ -43,8 +43,9 @@ bool TChildForm::SaveChanges() {
         if (drawing_->CountOnLayer(markupLayer_) == 0) {
             // No mark-up left: no notes file, rather than an empty one.
             std::error_code ec;
-            if (fs::symlink_status(notes, ec).type() != fs::file_type::not_found &&
-                !fs::remove(notes, ec)) {
+            const fs::file_type type = fs::symlink_status(notes, ec).type();
+            if (type == fs::file_type::directory ||
+                (type != fs::file_type::not_found && !fs::remove(notes, ec))) {
                 Messages().Message("Cannot delete file \"" + notes + "\"", "");
                 saved = false;
             }

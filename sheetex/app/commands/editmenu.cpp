@@ -19,8 +19,8 @@ namespace {
 
 class TEditCommand : public TCommand {
 public:
-    TEditCommand(TMainForm& main, const QString& text, QKeySequence::StandardKey key)
-        : TCommand(main, text, QKeySequence(key)) {}
+    TEditCommand(TMainForm& main, const QString& text, const char* shortcut)
+        : TCommand(main, text, QKeySequence(shortcut)) {}
 
 protected:
     // The active drawing window, when the rules let the command act on it.
@@ -32,7 +32,7 @@ protected:
 class TEditCut : public TEditCommand {
 public:
     static constexpr const char* Name = "EditCut";
-    explicit TEditCut(TMainForm& main) : TEditCommand(main, "Cu&t", QKeySequence::Cut) {}
+    explicit TEditCut(TMainForm& main) : TEditCommand(main, "Cu&t", "Ctrl+X") {}
     void Execute() override {
         if (TChildForm* child = Main().ActiveDrawingWindow())
             child->CutToClipboard();
@@ -47,7 +47,7 @@ public:
 class TEditCopy : public TEditCommand {
 public:
     static constexpr const char* Name = "EditCopy";
-    explicit TEditCopy(TMainForm& main) : TEditCommand(main, "&Copy", QKeySequence::Copy) {}
+    explicit TEditCopy(TMainForm& main) : TEditCommand(main, "&Copy", "Ctrl+C") {}
     void Execute() override {
         if (TChildForm* child = Main().ActiveDrawingWindow())
             child->CopyToClipboard();
@@ -61,7 +61,7 @@ public:
 class TEditPaste : public TEditCommand {
 public:
     static constexpr const char* Name = "EditPaste";
-    explicit TEditPaste(TMainForm& main) : TEditCommand(main, "&Paste", QKeySequence::Paste) {}
+    explicit TEditPaste(TMainForm& main) : TEditCommand(main, "&Paste", "Ctrl+V") {}
     void Execute() override {
         if (TChildForm* child = Main().ActiveDrawingWindow())
             child->PasteFromClipboard();
