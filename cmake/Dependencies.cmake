@@ -19,6 +19,8 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 
 if(VIEWERS_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport OpenGL OpenGLWidgets Svg Test)
+  # The desktop's keyring for the SMTP password; without it the password comes from netrc.
+  find_package(Qt6Keychain QUIET)
   set(CMAKE_AUTOMOC ON)
   set(CMAKE_AUTORCC ON)
 endif()

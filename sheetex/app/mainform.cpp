@@ -10,6 +10,7 @@
 #include "helpfile.h"
 #include "mdiarrange.h"
 #include "menus.h"
+#include "packagecommands.h"
 #include "printing.h"
 #include "progress.h"
 #include "qtcanvas.h"
@@ -97,6 +98,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
     progress_ = new TProgressDlg(this);
     messages_ = std::make_unique<TQtMessages>(progress_);
     SetMessages(messages_.get());
+    package_ = std::make_unique<TPackageSession>();
 
     CreateMenus();
     CreateToolBar();
@@ -158,8 +160,8 @@ void TMainForm::CreateToolBar() {
     toolBar_->setObjectName("ToolBar");
     // Buttons by command name; empty names are separators.
     for (const char* name :
-         {"FileOpen", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit", "ViewLayers", "",
-          "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
+         {"FileOpen", "FileCreatePackage", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit",
+          "ViewLayers", "", "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
@@ -372,9 +374,11 @@ void TMainForm::ProcessCommandLine() {
         break;
     }
     case TCommandLineRule::Package:
-        // Opening packages comes with the package issue.
-        if (FileExists(line.path))
+        if (FileExists(line.path)) {
             SetModel("");
+            if (OpenPackage(*this, line.path) && package_->Register.show)
+                package_->Register.show();
+        }
         break;
     }
     if (line.tile && ChildWindowState != 2)
@@ -593,9 +597,18 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     CloseSplash();
+    if (!PackagePath.empty()) {
+        TChildForm* active = ActiveDrawingWindow();
+        if (active && active->Drawing() && active->Drawing()->Modified)
+            PackageModified = true;
+    }
     SaveWindowSettings();
-    SaveSettings();
     CloseAllWindows();
+    if (!AskSavePackage(*this)) {
+        event->ignore();
+        return;
+    }
+    SaveSettings();
     event->accept();
 }
 

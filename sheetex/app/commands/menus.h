@@ -12,6 +12,10 @@ class TMainForm;
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 // The file types File > Open offers (Qt's filter form).
 QString OpenFileFilter();
+// The package commands of the File, View and Options menus.
+void AddPackageFileCommands(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddPackageViewCommands(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddPackageOptionCommands(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddToolMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
