@@ -656,10 +656,21 @@ void TMainForm::dropEvent(QDropEvent* event) {
         const std::string path = url.toLocalFile().toStdString();
         const std::string lower = LowerAscii(path);
         if (lower.find(".kdw") != std::string::npos || lower.find(".dxf") != std::string::npos ||
-            lower.find(".flx") != std::string::npos)
+            lower.find(".flx") != std::string::npos) {
             OpenDrawing(path);
-        else
+        } else if (lower.find(".kdz") != std::string::npos ||
+                   lower.find(".zip") != std::string::npos) {
+            // As File > Open does with a package.
+            CloseAllWindows();
+            if (!AskSavePackage(*this))
+                break;
+            SetPackage("");
+            ReleasePackage(*this);
+            if (OpenPackage(*this, path) && package_->Register.show)
+                package_->Register.show();
+        } else {
             Dialogs().Message("File Type not recognized !", "");
+        }
     }
     event->acceptProposedAction();
 }
