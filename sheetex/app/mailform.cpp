@@ -17,6 +17,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +29,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -295,8 +297,27 @@ void ShowMailForm(TMainForm& main, const std::vector<std::string>& attachments) 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TMailSettings settings = ReadMailSettings(main.Store());
     std::string password;
-    if (!settings.server.empty() && !settings.user.empty())
+    if (!settings.server.empty() && !settings.user.empty()) {
         password = KeyringPassword(settings.server, settings.user);
+        std::string netrc = NetrcPassword(settings.netrcFile, settings.server, settings.user);
+        const bool inNetrc = !netrc.empty();
+        std::fill(netrc.begin(), netrc.end(), '\0');
+        if (password.empty() && !inNetrc) {
+            // Asked once; the keyring keeps it for the next mails.
+            QApplication::restoreOverrideCursor();
+            bool ok = false;
+            const QString asked = QInputDialog::getText(
+                &main, "Mail Password",
+                QString::fromStdString("Password of " + settings.user + " at " + settings.server +
+                                       (HasKeyring() ? " (kept in the desktop's keyring):" : ":")),
+                QLineEdit::Password, {}, &ok);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (ok && !asked.isEmpty()) {
+                password = asked.toStdString();
+                StoreKeyringPassword(settings.server, settings.user, password);
+            }
+        }
+    }
     std::vector<TAddressEntry> book;
     if (!settings.addressBook.empty())
         book = ReadAddressBook(settings.addressBook);

@@ -220,6 +220,9 @@ void TMainForm::UpdateCaption(const std::string& suffix) {
 void TMainForm::SetModel(const std::string& folder) {
     if (folder != ModelPath)
         CloseAllWindows();
+    // A model in place of a package: the package engine lets go of it.
+    if (!PackagePath.empty())
+        ReleasePackage(*this);
     ModelPath = folder;
     PackagePath.clear();
     PackageModified = false;

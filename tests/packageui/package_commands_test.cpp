@@ -142,6 +142,12 @@ TEST_F(PackageUiTest, ReviewRoundTripThroughTheReviewCopy) {
     EXPECT_FALSE(SaveChangesCommand(main));
     EXPECT_TRUE(Has(dialogs.messages, "Package is being reviewed - cannot save changes!"));
     EXPECT_TRUE(AskSavePackage(main)); // mode 3 counts as unchanged
+
+    // A model made current lets go of the package.
+    main.SetModel(model.string());
+    EXPECT_EQ(main.ZipMode, 0);
+    EXPECT_TRUE(main.PackagePath.empty());
+    EXPECT_TRUE(main.Package().Engine().EntriesA().empty());
 }
 
 TEST_F(PackageUiTest, MissingBasePackageIsAskedForAndCancellingKeepsTheCopyAlone) {
@@ -154,10 +160,16 @@ TEST_F(PackageUiTest, MissingBasePackageIsAskedForAndCancellingKeepsTheCopyAlone
     TRegisterPage page = FabPage(main, source);
     ASSERT_TRUE(SetRowStatus(page, {0}, 3, source));
     MarkPackageFile(main, PageListFile(source, page));
+    // Annotations changed before the review copy was named go into it with the lists.
+    const std::string notes = main.Package().Engine().RootFolder() + "/kdw/fab/B1_NOTES.kdw";
+    WriteFile(notes, KdwText());
+    MarkPackageFile(main, notes);
     fs::create_directories(root / "sent");
     dialogs.saveNames = {(root / "sent/copy.kdz").string()};
     ASSERT_TRUE(SaveChangesCommand(main));
     EXPECT_FALSE(PackageChanged(main));
+    EXPECT_TRUE(Has(main.Package().Engine().EntriesB(), "M1/kdw/fab/B1_NOTES.kdw"));
+    EXPECT_TRUE(Has(main.Package().Engine().EntriesB(), "M1/kdw/fab/draw.dat"));
     Run(main, "FileClosePackage");
     EXPECT_TRUE(dialogs.questions.empty()); // saved: nothing to ask
 
