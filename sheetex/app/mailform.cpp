@@ -15,6 +15,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -53,6 +55,44 @@ std::string DisplayForm(const TAddressEntry& entry) {
     const std::string& address = entry.addresses.front();
     return entry.displayName.empty() ? address : entry.displayName + " <" + address + ">";
 }
+
+// A one-pixel frame around an edit of the header: grey-text colour while the edit has the focus,
+// the window colour otherwise.
+class TFocusFrame : public QFrame {
+public:
+    explicit TFocusFrame(QLineEdit* edit) : edit_(edit) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        layout->addWidget(edit);
+        edit->installEventFilter(this);
+        SetColour(QPalette::Window);
+    }
+    QColor Colour() const { return colour_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == edit_ && event->type() == QEvent::FocusIn)
+            SetColour(QPalette::Text, QPalette::Disabled);
+        else if (watched == edit_ && event->type() == QEvent::FocusOut)
+            SetColour(QPalette::Window);
+        return QFrame::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(colour_);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    void SetColour(QPalette::ColorRole role, QPalette::ColorGroup group = QPalette::Active) {
+        colour_ = palette().color(group, role);
+        update();
+    }
+
+    QLineEdit* edit_;
+    QColor colour_;
+};
 
 // The address book: the book's names, added to the recipient or copy list with the buttons.
 class TAddressBookDlg : public QDialog {
@@ -127,7 +167,7 @@ TfrmMail::TfrmMail(QWidget* parent, std::unique_ptr<TMailTransport> transport,
     auto* header = new QGridLayout;
     auto addRow = [&](int row, const char* label, QLineEdit* edit, bool withBook) {
         header->addWidget(new QLabel(label), row, 0);
-        header->addWidget(edit, row, 1);
+        header->addWidget(new TFocusFrame(edit), row, 1);
         if (withBook) {
             auto* button = new QPushButton("...");
             button->setFixedWidth(button->fontMetrics().horizontalAdvance("....") + 12);
