@@ -1,6 +1,7 @@
 # Every outside library is found once here; folders link the imported targets.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
@@ -19,6 +20,8 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 
 if(VIEWERS_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport OpenGL OpenGLWidgets Svg Test)
+  # The desktop's keyring for the SMTP password; without it the password comes from netrc.
+  find_package(Qt6Keychain QUIET)
   set(CMAKE_AUTOMOC ON)
   set(CMAKE_AUTORCC ON)
 endif()

@@ -46,7 +46,8 @@ std::string UsageText() {
            "\n"
            "  PATH        a drawing (.kdw, .dxf) to open; a FelixCad drawing (.flx) is handed\n"
            "              to the desktop's program for it; a Quarrik model folder becomes the\n"
-           "              current model; a path with blanks may be given quoted or not\n"
+           "              current model; a drawing package (.kdz, .zip) is opened for\n"
+           "              review; a path with blanks may be given quoted or not\n"
            "  /ns         start without the splash window\n"
            "  --help      show this text\n"
            "  --version   show the version\n";

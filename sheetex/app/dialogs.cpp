@@ -42,6 +42,8 @@ TAnswer TQtDialogs::Ask(const std::string& text, const std::string& caption, TBu
         set = QMessageBox::Yes | QMessageBox::No;
     else if (buttons == TButtons::YesNoCancel)
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    else if (buttons == TButtons::YesNoAll)
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll;
     QMessageBox box(QMessageBox::Question, Caption(caption), QString::fromStdString(text), set,
                     QApplication::activeWindow());
     switch (box.exec()) {
@@ -51,6 +53,8 @@ TAnswer TQtDialogs::Ask(const std::string& text, const std::string& caption, TBu
         return TAnswer::No;
     case QMessageBox::Cancel:
         return TAnswer::Cancel;
+    case QMessageBox::YesToAll:
+        return TAnswer::All;
     default:
         return buttons == TButtons::YesNoCancel ? TAnswer::Cancel : TAnswer::Ok;
     }
@@ -82,6 +86,47 @@ std::string TQtDialogs::SaveFileName(const std::string& title, const std::string
     return dialog.selectedFiles().front().toStdString();
 }
 
+std::string TDialogs::SaveFileNameIn(const std::string& title, const std::string& filter,
+                                     const std::string& defaultSuffix, const std::string&) {
+    return SaveFileName(title, filter, defaultSuffix);
+}
+
+std::string TDialogs::OpenFileName(const std::string&, const std::string&, const std::string&) {
+    return {};
+}
+
+std::string TDialogs::FolderName(const std::string&, const std::string&) {
+    return {};
+}
+
+std::string TQtDialogs::SaveFileNameIn(const std::string& title, const std::string& filter,
+                                       const std::string& defaultSuffix,
+                                       const std::string& folder) {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+                       QString::fromStdString(folder), QString::fromStdString(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(defaultSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::string TQtDialogs::OpenFileName(const std::string& title, const std::string& filter,
+                                     const std::string& folder) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                        QString::fromStdString(folder),
+                                        QString::fromStdString(filter))
+        .toStdString();
+}
+
+std::string TQtDialogs::FolderName(const std::string& title, const std::string& folder) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                             QString::fromStdString(title),
+                                             QString::fromStdString(folder))
+        .toStdString();
+}
+
 void TRecordingDialogs::Message(const std::string& text, const std::string& caption) {
     messages.push_back(caption.empty() ? text : caption + ": " + text);
 }
@@ -107,6 +152,33 @@ std::string TRecordingDialogs::SaveFileName(const std::string& title, const std:
         return {};
     std::string name = saveNames.front();
     saveNames.pop_front();
+    return name;
+}
+
+std::string TRecordingDialogs::SaveFileNameIn(const std::string& title, const std::string& filter,
+                                              const std::string& defaultSuffix,
+                                              const std::string& folder) {
+    std::string name = SaveFileName(title, filter, defaultSuffix);
+    saveDialogs.back() += "|" + folder;
+    return name;
+}
+
+std::string TRecordingDialogs::OpenFileName(const std::string& title, const std::string& filter,
+                                            const std::string& folder) {
+    openDialogs.push_back(title + "|" + filter + "|" + folder);
+    if (openNames.empty())
+        return {};
+    std::string name = openNames.front();
+    openNames.pop_front();
+    return name;
+}
+
+std::string TRecordingDialogs::FolderName(const std::string& title, const std::string& folder) {
+    folderDialogs.push_back(title + "|" + folder);
+    if (folderNames.empty())
+        return {};
+    std::string name = folderNames.front();
+    folderNames.pop_front();
     return name;
 }
 

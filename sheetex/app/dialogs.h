@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-enum class TAnswer { Ok, Yes, No, Cancel };
-enum class TButtons { Ok, YesNo, YesNoCancel };
+enum class TAnswer { Ok, Yes, No, Cancel, All };
+enum class TButtons { Ok, YesNo, YesNoCancel, YesNoAll };
 
 class TDialogs {
 public:
@@ -22,6 +22,15 @@ public:
     // a name without an extension takes the default one. Empty when cancelled.
     virtual std::string SaveFileName(const std::string& title, const std::string& filter,
                                      const std::string& defaultSuffix) = 0;
+    // The save dialog starting in a folder (empty: where the dialog likes).
+    virtual std::string SaveFileNameIn(const std::string& title, const std::string& filter,
+                                       const std::string& defaultSuffix, const std::string& folder);
+    // A modal open dialog for one existing file, starting in a folder. Empty when cancelled.
+    virtual std::string OpenFileName(const std::string& title, const std::string& filter,
+                                     const std::string& folder);
+    // A modal folder chooser that may create folders, starting in a folder. Empty when
+    // cancelled.
+    virtual std::string FolderName(const std::string& title, const std::string& folder);
 };
 
 // The process-wide seam; the program installs Qt boxes at start-up.
@@ -36,6 +45,12 @@ public:
     bool OpenWithDesktop(const std::string& path) override;
     std::string SaveFileName(const std::string& title, const std::string& filter,
                              const std::string& defaultSuffix) override;
+    std::string SaveFileNameIn(const std::string& title, const std::string& filter,
+                               const std::string& defaultSuffix,
+                               const std::string& folder) override;
+    std::string OpenFileName(const std::string& title, const std::string& filter,
+                             const std::string& folder) override;
+    std::string FolderName(const std::string& title, const std::string& folder) override;
 };
 
 // Records every box ("caption: text", or the text alone) and answers questions from a queue
@@ -55,6 +70,19 @@ public:
     std::deque<TAnswer> answers;
     std::vector<std::string> saveDialogs;
     std::deque<std::string> saveNames;
+    // Records "title|filter|suffix|folder" and answers as SaveFileName.
+    std::string SaveFileNameIn(const std::string& title, const std::string& filter,
+                               const std::string& defaultSuffix,
+                               const std::string& folder) override;
+    // Open and folder dialogs: "title|filter|folder" and "title|folder", answered from their
+    // queues (empty when none is left).
+    std::string OpenFileName(const std::string& title, const std::string& filter,
+                             const std::string& folder) override;
+    std::string FolderName(const std::string& title, const std::string& folder) override;
+    std::vector<std::string> openDialogs;
+    std::deque<std::string> openNames;
+    std::vector<std::string> folderDialogs;
+    std::deque<std::string> folderNames;
     TAnswer defaultAnswer = TAnswer::No;
     bool desktopHandlerExists = false;
 };

@@ -10,6 +10,7 @@
 #include "helpfile.h"
 #include "mdiarrange.h"
 #include "menus.h"
+#include "packagecommands.h"
 #include "printing.h"
 #include "progress.h"
 #include "qtcanvas.h"
@@ -97,6 +98,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
     progress_ = new TProgressDlg(this);
     messages_ = std::make_unique<TQtMessages>(progress_);
     SetMessages(messages_.get());
+    package_ = std::make_unique<TPackageSession>();
 
     CreateMenus();
     CreateToolBar();
@@ -159,8 +161,8 @@ void TMainForm::CreateToolBar() {
     toolBar_->setObjectName("ToolBar");
     // Buttons by command name; empty names are separators.
     for (const char* name :
-         {"FileOpen", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit", "ViewLayers", "",
-          "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
+         {"FileOpen", "FileCreatePackage", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit",
+          "ViewLayers", "", "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
@@ -219,6 +221,9 @@ void TMainForm::UpdateCaption(const std::string& suffix) {
 void TMainForm::SetModel(const std::string& folder) {
     if (folder != ModelPath)
         CloseAllWindows();
+    // A model in place of a package: the package engine lets go of it.
+    if (!PackagePath.empty())
+        ReleasePackage(*this);
     ModelPath = folder;
     PackagePath.clear();
     PackageModified = false;
@@ -379,9 +384,11 @@ void TMainForm::ProcessCommandLine() {
         break;
     }
     case TCommandLineRule::Package:
-        // Opening packages comes with the package issue.
-        if (FileExists(line.path))
+        if (FileExists(line.path)) {
             SetModel("");
+            if (OpenPackage(*this, line.path) && package_->Register.show)
+                package_->Register.show();
+        }
         break;
     }
     if (line.tile && ChildWindowState != 2)
@@ -600,8 +607,17 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     CloseSplash();
+    if (!PackagePath.empty()) {
+        TChildForm* active = ActiveDrawingWindow();
+        if (active && active->Drawing() && active->Drawing()->Modified)
+            PackageModified = true;
+    }
     // A drawing window whose save was cancelled or failed keeps the program open.
     if (!CloseAllWindows()) {
+        event->ignore();
+        return;
+    }
+    if (!AskSavePackage(*this)) {
         event->ignore();
         return;
     }
@@ -654,10 +670,21 @@ void TMainForm::dropEvent(QDropEvent* event) {
         const std::string path = url.toLocalFile().toStdString();
         const std::string lower = LowerAscii(path);
         if (lower.find(".kdw") != std::string::npos || lower.find(".dxf") != std::string::npos ||
-            lower.find(".flx") != std::string::npos)
+            lower.find(".flx") != std::string::npos) {
             OpenDrawing(path);
-        else
+        } else if (lower.find(".kdz") != std::string::npos ||
+                   lower.find(".zip") != std::string::npos) {
+            // As File > Open does with a package.
+            CloseAllWindows();
+            if (!AskSavePackage(*this))
+                break;
+            SetPackage("");
+            ReleasePackage(*this);
+            if (OpenPackage(*this, path) && package_->Register.show)
+                package_->Register.show();
+        } else {
             Dialogs().Message("File Type not recognized !", "");
+        }
     }
     event->acceptProposedAction();
 }

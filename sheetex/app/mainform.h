@@ -20,6 +20,7 @@ class QMdiSubWindow;
 class QPrinter;
 class QToolBar;
 class TChildForm;
+class TPackageSession;
 class TProgressDlg;
 class TReportForm;
 class TQtMessages;
@@ -117,6 +118,9 @@ public:
     TProgressDlg* Progress() const { return progress_; }
     const TCommandContainer& Commands() const { return commands_; }
     const TWindowSettings& WindowSettings() const { return windowSettings_; }
+    // The package engine and the package state around it.
+    TPackageSession& Package() const { return *package_; }
+    TSettingsStore& Store() const { return *store_; }
     // The system window colour (the paper colour's default, and the background without colours).
     static TColor SystemWindowColour();
     // The first installed of "Lucida Sans Typewriter", "Lucida Console", else "Courier New".
@@ -160,6 +164,7 @@ private:
     TSplashForm* splash_;
     TProgressDlg* progress_;
     std::unique_ptr<TQtMessages> messages_;
+    std::unique_ptr<TPackageSession> package_;
     std::unique_ptr<TSelectTool> selectTool_;
     std::unique_ptr<TWindowTool> windowTool_;
     std::unique_ptr<TScrollTool> panTool_;

@@ -9,6 +9,10 @@ target_include_directories(sheetex_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 target_link_libraries(sheetex_app PUBLIC sheetex_drawing sheetex_qtcanvas sheetex_files sheetex_export sheetex_register sheetex_print Qt6::Core
                       Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
 set_target_properties(sheetex_app PROPERTIES AUTOMOC ON)
+if(TARGET Qt6Keychain::Qt6Keychain)
+  target_link_libraries(sheetex_app PRIVATE Qt6Keychain::Qt6Keychain)
+  target_compile_definitions(sheetex_app PRIVATE SHEETEX_HAVE_KEYCHAIN)
+endif()
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   add_executable(sheetex main.cpp)

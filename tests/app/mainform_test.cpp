@@ -285,14 +285,16 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     EXPECT_EQ(titles,
               (QStringList{"&File", "&Edit", "&View", "&Tool", "&Options", "&Window", "&Help"}));
     const std::vector<QStringList> expected{
-        {"&Open ...", "&Save", "&Close", "-", "&Print ...", "Print Pre&view ...",
-         "P&rint Setup ...", "E&xport to Metafile", "-", "E&xit"},
+        {"&Open ...", "&Save", "&Close", "-", "Cr&eate Package ...", "&Add to Package ...",
+         "E&xtract Package ...", "Save C&hanges ...", "C&lose Package", "-", "Send &Mail ...", "-",
+         "&Print ...", "Print Pre&view ...", "P&rint Setup ...", "E&xport to Metafile", "-",
+         "E&xit"},
         {"Cu&t", "&Copy", "&Paste"},
-        {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ..."},
+        {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ...", "-", "&Package Properties"},
         {"&Zoom", "&Pan", "&Select"},
         {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
          "Print Co&llated", "Print &Batches together", "Print to F&it Paper", "-",
-         "&Save Settings"},
+         "&User Attribute ...", "P&ackage Options ...", "-", "&Save Settings"},
         {"&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Arrange Icons", "&Minimize All",
          "C&lose All", "&Fit All", "-"},
         {"&Contents", "&Technical Support", "&About ..."}};
@@ -309,9 +311,9 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     QStringList buttons;
     for (QAction* action : bar->actions())
         buttons << (action->isSeparator() ? "-" : action->objectName());
-    EXPECT_EQ(buttons, (QStringList{"FileOpen", "FilePrint", "-", "ViewZoomIn", "ViewZoomOut",
-                                    "ViewFit", "ViewLayers", "-", "ToolZoom", "ToolPan",
-                                    "ToolSelect", "-", "FileExit"}));
+    EXPECT_EQ(buttons, (QStringList{"FileOpen", "FileCreatePackage", "FilePrint", "-", "ViewZoomIn",
+                                    "ViewZoomOut", "ViewFit", "ViewLayers", "-", "ToolZoom",
+                                    "ToolPan", "ToolSelect", "-", "FileExit"}));
 }
 
 // What is not built is not offered: no packages, mark-up or mail in the menus, the Open
@@ -327,7 +329,7 @@ TEST_F(AppTest, NothingUnbuiltIsOffered) {
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     texts.emplace_back("desktop entry", QString::fromUtf8(desktop.readAll()));
     for (const auto& [where, text] : texts)
-        for (const char* word : {"kdz", "package", "mark", "mail"})
+        for (const char* word : {"mark"})
             EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive)) << where << ": " << word;
     EXPECT_TRUE(OpenFileFilter().contains("*.dxf"));
 }

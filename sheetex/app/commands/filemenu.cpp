@@ -8,6 +8,7 @@
 #include "drawing.h"
 #include "mainform.h"
 #include "metafileexport.h"
+#include "packagecommands.h"
 #include "printing.h"
 
 #include <QAction>
@@ -28,8 +29,15 @@ public:
     void Execute() override {
         TMainForm& main = Main();
         main.CloseSplash();
-        const QString name =
-            QFileDialog::getOpenFileName(&main, "Open", QString(), OpenFileFilter());
+        main.CloseAllWindows();
+        if (!AskSavePackage(main))
+            return;
+        if (main.Package().Register.close)
+            main.Package().Register.close();
+        main.SetPackage("");
+        ReleasePackage(main);
+        const QString name = QFileDialog::getOpenFileName(
+            &main, "Open", QString::fromStdString(main.Package().dialogFolder), OpenFileFilter());
         if (name.isEmpty())
             return;
         const std::string path = name.toStdString();
@@ -39,6 +47,9 @@ public:
             main.SetModel("");
             main.SetPackage("");
             main.OpenDrawing(path);
+        } else if (has(".kdz") || has(".zip")) {
+            if (OpenPackage(main, path) && main.Package().Register.show)
+                main.Package().Register.show();
         } else {
             Dialogs().Message("File Type not recognized !", "");
         }
@@ -136,14 +147,16 @@ public:
 } // namespace
 
 QString OpenFileFilter() {
-    // Packages join the list when they can be opened.
-    return "Drawings (*.kdw *.flx *.dxf);;Quarrik Drawings (*.kdw *.flx);;DXF Drawings (*.dxf)";
+    return "Drawings and Packages (*.kdw *.flx *.dxf *.kdz);;Quarrik Drawings (*.kdw *.flx);;"
+           "Quarrik Drawing Packages (*.kdz);;DXF Drawings (*.dxf)";
 }
 
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TFileOpen>(main).Action());
     menu.addAction(commands.Add<TFileSave>(main).Action());
     menu.addAction(commands.Add<TFileClose>(main).Action());
+    menu.addSeparator();
+    AddPackageFileCommands(main, commands, menu);
     menu.addSeparator();
     menu.addAction(commands.Add<TFilePrint>(main).Action());
     menu.addAction(commands.Add<TFilePrintPreview>(main).Action());

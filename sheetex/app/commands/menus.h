@@ -13,6 +13,10 @@ void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 // The file types File > Open offers (Qt's filter form).
 QString OpenFileFilter();
 void AddEditMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+// The package commands of the File, View and Options menus.
+void AddPackageFileCommands(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddPackageViewCommands(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddPackageOptionCommands(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddToolMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);

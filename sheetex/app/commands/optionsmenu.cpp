@@ -103,5 +103,7 @@ void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     addSwitch("OptionsPrintBatched", "Print &Batches together", &TSheetexOptions::printBatched);
     addSwitch("OptionsPrintToFit", "Print to F&it Paper", &TSheetexOptions::printToFit);
     menu.addSeparator();
+    AddPackageOptionCommands(main, commands, menu);
+    menu.addSeparator();
     menu.addAction(commands.Add<TOptionsSaveSettings>(main).Action());
 }

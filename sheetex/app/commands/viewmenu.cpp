@@ -133,4 +133,5 @@ void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TViewFit>(main).Action());
     menu.addAction(commands.Add<TViewLayers>(main).Action());
     menu.addAction(commands.Add<TViewXRefs>(main).Action());
+    AddPackageViewCommands(main, commands, menu);
 }
