@@ -8,6 +8,7 @@
 #include "mainform.h"
 #include "markupfiles.h"
 #include "messages.h"
+#include "packagecommands.h"
 #include "scrollview.h"
 
 #include <QApplication>
@@ -40,6 +41,9 @@ bool TChildForm::SaveChanges() {
     bool saved = true;
     if (drawing_->Modified && markupLayer_ && !filePath_.empty()) {
         const std::string notes = NotesPathOf(filePath_);
+        // A drawing of a package under review keeps its notes in the package.
+        const bool packaged = !main_->PackagePath.empty() &&
+                              (main_->ZipMode == 2 || main_->ZipMode == 3);
         if (drawing_->CountOnLayer(markupLayer_) == 0) {
             // No mark-up left: no notes file, rather than an empty one.
             std::error_code ec;
@@ -48,9 +52,15 @@ bool TChildForm::SaveChanges() {
                 (type != fs::file_type::not_found && !fs::remove(notes, ec))) {
                 Messages().Message("Cannot delete file \"" + notes + "\"", "");
                 saved = false;
+            } else if (packaged) {
+                main_->Package().Engine().RemovePackageFile(notes);
             }
         } else {
             saved = SaveAnnotations(notes);
+            if (saved && packaged) {
+                MarkPackageFile(*main_, notes);
+                SavePackage(*main_);
+            }
         }
         if (saved)
             drawing_->Modified = false;
