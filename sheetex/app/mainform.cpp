@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "drawing.h"
 #include "drawingfile.h"
+#include "drawreg.h"
 #include "helpfile.h"
 #include "mdiarrange.h"
 #include "menus.h"
@@ -15,8 +16,9 @@
 #include "qtcanvas.h"
 #include "reportform.h"
 #include "scrollview.h"
-#include "selectmodel.h"
+#include "selectmodeldlg.h"
 #include "splash.h"
+#include "statusforms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,10 +102,16 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
 
     CreateMenus();
     CreateToolBar();
+    // The model chooser re-opens the last model; the register and status forms follow it.
+    selectModel_ = new TSelectModelDlg(this);
+    register_ = new TDrawRegForm(this);
+    statusCodes_ = new TStatusCodesForm(this);
+    dwgStatus_ = new TDwgStatusForm(this);
     UpdateMenuItems();
 }
 
 TMainForm::~TMainForm() {
+    selectModel_->SaveModelPath();
     // Windows go first: they detach the tools from their views.
     // A window closed with delete-on-close is only scheduled for deletion and has left the
     // area's list, so every drawing window still alive is deleted here, while the tools exist.
@@ -157,9 +165,9 @@ void TMainForm::CreateToolBar() {
     toolBar_ = addToolBar("Tools");
     toolBar_->setObjectName("ToolBar");
     // Buttons by command name; empty names are separators.
-    for (const char* name :
-         {"FileOpen", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit", "ViewLayers", "",
-          "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
+    for (const char* name : {"FileOpen", "FileOpenFromModel", "FilePrint", "", "ViewZoomIn",
+                             "ViewZoomOut", "ViewFit", "ViewLayers", "ViewDrawingRegister", "",
+                             "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
@@ -364,13 +372,11 @@ void TMainForm::ProcessCommandLine() {
             OpenDrawing(line.path);
         }
         break;
-    case TCommandLineRule::ModelFolder: {
+    case TCommandLineRule::ModelFolder:
         // The model selection takes a folder that is a model; any other leaves no model.
-        // (The register window that would show next is not built yet.)
-        TModelSelection selection;
-        SetModel(selection.SetModelPath(ExpandPath(line.path)) ? selection.modelFolder : "");
+        selectModel_->SetModelPath(ExpandPath(line.path));
+        register_->ShowRegister();
         break;
-    }
     case TCommandLineRule::Package:
         // Opening packages comes with the package issue.
         if (FileExists(line.path))
@@ -560,6 +566,7 @@ void TMainForm::ApplyPlacement(const TWindowPlacement& p) {
 
 void TMainForm::SaveWindowSettings() {
     windowSettings_.mainWindow = CurrentPlacement();
+    windowSettings_.registerWindow = register_->Placement();
     windowSettings_.childWindows = ChildWindowState;
     ::SaveWindowSettings(*store_, windowSettings_);
 }

@@ -281,13 +281,14 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     }
     EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Tool", "&Options", "&Window", "&Help"}));
     const std::vector<QStringList> expected{
-        {"&Open ...", "&Close", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...",
-         "E&xport to Metafile", "-", "E&xit"},
-        {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ..."},
+        {"&Open ...", "Open from &Model ...", "&Close", "-", "&Print ...", "Print Pre&view ...",
+         "P&rint Setup ...", "E&xport to Metafile", "-", "E&xit"},
+        {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ...", "-",
+         "&Drawing Register ..."},
         {"&Zoom", "&Pan", "&Select"},
-        {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
-         "Print Co&llated", "Print &Batches together", "Print to F&it Paper", "-",
-         "&Save Settings"},
+        {"&Keep Register On Top", "Show &Nested Pieces", "-", "Show &Colours", "&Paper Colour ...",
+         "&Font ...", "-", "Print C&olours", "Print Co&llated", "Print &Batches together",
+         "Print to F&it Paper", "-", "Drawing S&tatus Codes ...", "&Save Settings"},
         {"&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Arrange Icons", "&Minimize All",
          "C&lose All", "&Fit All", "-"},
         {"&Contents", "&Technical Support", "&About ..."}};
@@ -304,9 +305,9 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     QStringList buttons;
     for (QAction* action : bar->actions())
         buttons << (action->isSeparator() ? "-" : action->objectName());
-    EXPECT_EQ(buttons, (QStringList{"FileOpen", "FilePrint", "-", "ViewZoomIn", "ViewZoomOut",
-                                    "ViewFit", "ViewLayers", "-", "ToolZoom", "ToolPan",
-                                    "ToolSelect", "-", "FileExit"}));
+    EXPECT_EQ(buttons, (QStringList{"FileOpen", "FileOpenFromModel", "FilePrint", "-", "ViewZoomIn",
+                                    "ViewZoomOut", "ViewFit", "ViewLayers", "ViewDrawingRegister",
+                                    "-", "ToolZoom", "ToolPan", "ToolSelect", "-", "FileExit"}));
 }
 
 // What is not built is not offered: no packages, mark-up or mail in the menus, the Open

@@ -133,4 +133,6 @@ void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TViewFit>(main).Action());
     menu.addAction(commands.Add<TViewLayers>(main).Action());
     menu.addAction(commands.Add<TViewXRefs>(main).Action());
+    menu.addSeparator();
+    AddRegisterViewItems(main, commands, menu);
 }
