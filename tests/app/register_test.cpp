@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
@@ -160,6 +161,47 @@ TEST_F(RegisterWindowTest, PagesColumnsSortingNestedAndHiddenDrawings) {
     // F2 closes the register.
     QTest::keyClick(reg.CurrentList(), Qt::Key_F2);
     EXPECT_FALSE(reg.isVisible());
+}
+
+TEST_F(RegisterWindowTest, ModelChooserSettingAndCommandLine) {
+    const fs::path model = MakeModel();
+    settings["Model Path"] = model.string();
+    {
+        TMainForm& main = Main();
+        EXPECT_EQ(main.ModelPath, model.string());
+        EXPECT_EQ(main.windowTitle(), "Quarrik Drawing Viewer - " + QString::fromStdString(model));
+        EXPECT_TRUE(main.Commands().Action("ViewDrawingRegister")->isEnabled());
+
+        // Typing a model's full path accepts it; an ordinary folder moves the chooser there.
+        TSelectModelDlg& chooser = *main.SelectModelDlg();
+        chooser.SetModelPath("");
+        EXPECT_EQ(main.ModelPath, "");
+        chooser.show();
+        chooser.NameEdit()->setText(dir.path());
+        chooser.accept();
+        EXPECT_TRUE(chooser.isVisible());
+        EXPECT_EQ(chooser.CurrentFolder(), dir.path().toStdString());
+        ASSERT_EQ(chooser.ModelList()->count(), 1);
+        EXPECT_EQ(chooser.ModelList()->item(0)->text(), "M1");
+        EXPECT_TRUE(chooser.NameEdit()->text().isEmpty());
+        chooser.NameEdit()->setText(QString::fromStdString(model));
+        chooser.accept();
+        EXPECT_FALSE(chooser.isVisible());
+        EXPECT_EQ(chooser.ModelFolder(), model.string());
+        EXPECT_EQ(chooser.ModelVersion(), "98");
+        main_.reset();
+    }
+    EXPECT_EQ(settings["Model Path"], model.string());
+
+    // A model folder on the command line shows the register; any other folder leaves no model.
+    TMainForm& main = Main({model.string()});
+    EXPECT_EQ(main.ModelPath, model.string());
+    EXPECT_TRUE(main.DrawRegister()->isVisible());
+    main_.reset();
+    TMainForm& other = Main({dir.path().toStdString()});
+    EXPECT_EQ(other.ModelPath, "");
+    EXPECT_TRUE(other.DrawRegister()->isVisible());
+    EXPECT_EQ(other.DrawRegister()->windowTitle(), "Quarrik Drawing Register");
 }
 
 TEST_F(RegisterWindowTest, OpensReportsAndDrawingsAndPrintsTheSelectionToPdfFiles) {
