@@ -103,6 +103,11 @@ std::string FindDesktopProgram(const std::string& extension) {
     // A type the desktop does not know is no association.
     if (type.isEmpty() || type == "application/octet-stream")
         return {};
+    return DesktopProgramFor(type.toStdString());
+}
+
+std::string DesktopProgramFor(const std::string& mimeType) {
+    const QString type = QString::fromStdString(mimeType);
     for (const QString& file : AssociationFiles())
         for (const QString& id : EntriesFor(file, type)) {
             const QString program = EntryProgram(id);

@@ -11,6 +11,9 @@
 // first desktop entry the MIME association lists name for it (user before system), and the
 // program of that entry's Exec line. Empty when there is none.
 std::string FindDesktopProgram(const std::string& extension);
+// The program of the first desktop entry the MIME associations name for a type (the user's
+// "mimeapps.list" first, then the system's lists and caches); empty when there is none.
+std::string DesktopProgramFor(const std::string& mimeType);
 
 // Prints the named drawings in turn under the progress window ("Printing FelixCad Drawing
 // ..."); pathOf gives a drawing's file, a file that does not exist is skipped. No program, or

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "drawlistview.h"
 #include "drawreg.h"
+#include "felixcad.h"
 #include "modelpar.h"
 #include "registertestutil.h"
 #include "reportform.h"
@@ -440,6 +441,44 @@ TEST_F(RegisterWindowTest, FelixCadDrawingsGoToTheDesktopsProgram) {
     reg.ButtonPrintClick();
     EXPECT_EQ(dialogs.messages.size(), before);
     EXPECT_EQ(regtest::ReadAll(record), "-i\n-p\n" + (model / "kdw/fab/B2.flx").string() + "\n");
+}
+
+// The program of a type comes from the user's associations before the system's, and from the
+// Exec line of the desktop entry they name, without its field codes.
+TEST(DesktopProgram, FollowsTheAssociationsToTheEntrysProgram) {
+    QTemporaryDir folder;
+    const fs::path root = folder.path().toStdString();
+    const fs::path program = root / "bin/felix";
+    WriteFile(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    WriteFile(root / "config/mimeapps.list",
+              "[Removed Associations]\napplication/x-felixcad=other.desktop;\n"
+              "[Default Applications]\napplication/x-felixcad=missing.desktop;felix.desktop;\n");
+    WriteFile(root / "system/applications/mimeinfo.cache",
+              "[MIME Cache]\napplication/x-felixcad=other.desktop;\n");
+    WriteFile(root / "data/applications/felix.desktop",
+              "[Desktop Entry]\nName=Felix\nExec=\"" + program.string() + "\" -x %f\n");
+    WriteFile(root / "system/applications/other.desktop", "[Desktop Entry]\nExec=/bin/true %U\n");
+    const std::vector<std::pair<const char*, fs::path>> environment{
+        {"XDG_CONFIG_HOME", root / "config"},
+        {"XDG_CONFIG_DIRS", root / "none"},
+        {"XDG_DATA_HOME", root / "data"},
+        {"XDG_DATA_DIRS", root / "system"}};
+    std::vector<QByteArray> saved;
+    for (const auto& [name, value] : environment) {
+        saved.push_back(qgetenv(name));
+        qputenv(name, QByteArray::fromStdString(value.string()));
+    }
+    EXPECT_EQ(DesktopProgramFor("application/x-felixcad"), program.string());
+    EXPECT_EQ(DesktopProgramFor("application/x-unknown"), "");
+    fs::remove(root / "config/mimeapps.list");
+    EXPECT_EQ(DesktopProgramFor("application/x-felixcad"), "/bin/true");
+    for (std::size_t i = 0; i < environment.size(); ++i) {
+        if (saved[i].isNull())
+            qunsetenv(environment[i].first);
+        else
+            qputenv(environment[i].first, saved[i]);
+    }
 }
 
 } // namespace
