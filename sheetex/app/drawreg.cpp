@@ -383,8 +383,7 @@ void TDrawRegForm::LoadPage(TPage& page) {
         LoadMisc(page);
     else if (page.category)
         LoadDrawingPage(page);
-    std::vector<int> moved = page.list->Model()->Sort(SortColumn);
-    (void)moved;
+    page.list->Model()->Sort(SortColumn);
     UpdateLabel(page);
 }
 

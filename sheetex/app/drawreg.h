@@ -39,6 +39,9 @@ public:
     void SetRegisterFolder(const std::string& folder, const std::string& version);
     const std::string& RegisterFolder() const { return folder_; }
     const std::string& Version() const { return version_; }
+    // The register folder's parent (with a trailing separator) and its last component.
+    const std::string& ParentFolder() const { return parentFolder_; }
+    const std::string& FolderName() const { return folderName_; }
 
     // Restores the register if minimized, shows it and brings it forward.
     void ShowRegister();
