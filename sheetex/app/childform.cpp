@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "qtcanvas.h"
 #include "scrollview.h"
+#include "statusforms.h"
 #include "xrefs.h"
 
 #include <QApplication>
@@ -90,9 +91,8 @@ TChildForm::TChildForm(TMainForm* main, bool statusItem) : main_(main) {
     popup_->addAction("Zoom &Out", this, &TChildForm::ZoomOut);
     popup_->addAction("Zoom to &Fit", this, &TChildForm::ZoomAll);
     if (statusItem) {
-        // The status dialog comes with package review; the item shows where it will be.
         popup_->addSeparator();
-        popup_->addAction("&Status ...");
+        popup_->addAction("&Status ...", this, [this] { EditWindowStatus(*main_, *this); });
     }
     main_->ChildActivated = false;
 }

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "drawing.h"
 #include "drawingfile.h"
+#include "drawreg.h"
 #include "helpfile.h"
 #include "mdiarrange.h"
 #include "menus.h"
@@ -16,8 +17,9 @@
 #include "qtcanvas.h"
 #include "reportform.h"
 #include "scrollview.h"
-#include "selectmodel.h"
+#include "selectmodeldlg.h"
 #include "splash.h"
+#include "statusforms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,10 +104,16 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
 
     CreateMenus();
     CreateToolBar();
+    // The model chooser re-opens the last model; the register and status forms follow it.
+    selectModel_ = new TSelectModelDlg(this);
+    register_ = new TDrawRegForm(this);
+    statusCodes_ = new TStatusCodesForm(this);
+    dwgStatus_ = new TDwgStatusForm(this);
     UpdateMenuItems();
 }
 
 TMainForm::~TMainForm() {
+    selectModel_->SaveModelPath();
     // Windows go first: they detach the tools from their views.
     // A window closed with delete-on-close is only scheduled for deletion and has left the
     // area's list, so every drawing window still alive is deleted here, while the tools exist.
@@ -160,9 +168,10 @@ void TMainForm::CreateToolBar() {
     toolBar_ = addToolBar("Tools");
     toolBar_->setObjectName("ToolBar");
     // Buttons by command name; empty names are separators.
-    for (const char* name :
-         {"FileOpen", "FileCreatePackage", "FilePrint", "", "ViewZoomIn", "ViewZoomOut", "ViewFit",
-          "ViewLayers", "", "ToolZoom", "ToolPan", "ToolSelect", "", "FileExit"}) {
+    for (const char* name : {"FileOpen", "FileOpenFromModel", "FileCreatePackage", "FilePrint", "",
+                             "ViewZoomIn", "ViewZoomOut", "ViewFit", "ViewLayers",
+                             "ViewDrawingRegister", "", "ToolZoom", "ToolPan", "ToolSelect", "",
+                             "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
@@ -376,13 +385,11 @@ void TMainForm::ProcessCommandLine() {
             OpenDrawing(line.path);
         }
         break;
-    case TCommandLineRule::ModelFolder: {
+    case TCommandLineRule::ModelFolder:
         // The model selection takes a folder that is a model; any other leaves no model.
-        // (The register window that would show next is not built yet.)
-        TModelSelection selection;
-        SetModel(selection.SetModelPath(ExpandPath(line.path)) ? selection.modelFolder : "");
+        selectModel_->SetModelPath(ExpandPath(line.path));
+        register_->ShowRegister();
         break;
-    }
     case TCommandLineRule::Package:
         if (FileExists(line.path)) {
             SetModel("");
@@ -574,6 +581,7 @@ void TMainForm::ApplyPlacement(const TWindowPlacement& p) {
 
 void TMainForm::SaveWindowSettings() {
     windowSettings_.mainWindow = CurrentPlacement();
+    windowSettings_.registerWindow = register_->Placement();
     windowSettings_.childWindows = ChildWindowState;
     ::SaveWindowSettings(*store_, windowSettings_);
 }

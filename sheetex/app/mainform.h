@@ -20,10 +20,14 @@ class QMdiSubWindow;
 class QPrinter;
 class QToolBar;
 class TChildForm;
+class TDrawRegForm;
+class TDwgStatusForm;
 class TPackageSession;
 class TProgressDlg;
 class TReportForm;
 class TQtMessages;
+class TSelectModelDlg;
+class TStatusCodesForm;
 class TSplashForm;
 
 class TMainForm : public QMainWindow {
@@ -130,6 +134,12 @@ public:
     void ShowHelp(int context);
     const std::string& HelpFile() const { return helpFile_; }
     void CloseSplash();
+    // The register's long-lived forms, made once with the main window.
+    TDrawRegForm* DrawRegister() const { return register_; }
+    TSelectModelDlg* SelectModelDlg() const { return selectModel_; }
+    TStatusCodesForm* StatusCodesForm() const { return statusCodes_; }
+    TDwgStatusForm* DwgStatusForm() const { return dwgStatus_; }
+    TSettingsStore& Store() const { return *store_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -176,4 +186,8 @@ private:
     bool firstShowDone_ = false;
     // Drawing windows made so far: a new window takes the next place of the cascade.
     int windowsCreated_ = 0;
+    TSelectModelDlg* selectModel_ = nullptr;
+    TDrawRegForm* register_ = nullptr;
+    TStatusCodesForm* statusCodes_ = nullptr;
+    TDwgStatusForm* dwgStatus_ = nullptr;
 };

@@ -285,16 +285,18 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     EXPECT_EQ(titles,
               (QStringList{"&File", "&Edit", "&View", "&Tool", "&Options", "&Window", "&Help"}));
     const std::vector<QStringList> expected{
-        {"&Open ...", "&Save", "&Close", "-", "Cr&eate Package ...", "&Add to Package ...",
-         "E&xtract Package ...", "Save C&hanges ...", "C&lose Package", "-", "Send &Mail ...", "-",
-         "&Print ...", "Print Pre&view ...", "P&rint Setup ...", "E&xport to Metafile", "-",
-         "E&xit"},
+        {"&Open ...", "Open from &Model ...", "&Save", "&Close", "-", "Cr&eate Package ...",
+         "&Add to Package ...", "E&xtract Package ...", "Save C&hanges ...", "C&lose Package", "-",
+         "Send &Mail ...", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...",
+         "E&xport to Metafile", "-", "E&xit"},
         {"Cu&t", "&Copy", "&Paste"},
-        {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ...", "-", "&Package Properties"},
+        {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ...", "-",
+         "&Drawing Register ...", "-", "&Package Properties"},
         {"&Zoom", "&Pan", "&Select"},
-        {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
-         "Print Co&llated", "Print &Batches together", "Print to F&it Paper", "-",
-         "&User Attribute ...", "P&ackage Options ...", "-", "&Save Settings"},
+        {"&Keep Register On Top", "Show &Nested Pieces", "-", "Show &Colours", "&Paper Colour ...",
+         "&Font ...", "-", "Print C&olours", "Print Co&llated", "Print &Batches together",
+         "Print to F&it Paper", "-", "Drawing S&tatus Codes ...", "&User Attribute ...",
+         "P&ackage Options ...", "-", "&Save Settings"},
         {"&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Arrange Icons", "&Minimize All",
          "C&lose All", "&Fit All", "-"},
         {"&Contents", "&Technical Support", "&About ..."}};
@@ -311,9 +313,10 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     QStringList buttons;
     for (QAction* action : bar->actions())
         buttons << (action->isSeparator() ? "-" : action->objectName());
-    EXPECT_EQ(buttons, (QStringList{"FileOpen", "FileCreatePackage", "FilePrint", "-", "ViewZoomIn",
-                                    "ViewZoomOut", "ViewFit", "ViewLayers", "-", "ToolZoom",
-                                    "ToolPan", "ToolSelect", "-", "FileExit"}));
+    EXPECT_EQ(buttons, (QStringList{"FileOpen", "FileOpenFromModel", "FileCreatePackage",
+                                    "FilePrint", "-", "ViewZoomIn", "ViewZoomOut", "ViewFit",
+                                    "ViewLayers", "ViewDrawingRegister", "-", "ToolZoom", "ToolPan",
+                                    "ToolSelect", "-", "FileExit"}));
 }
 
 // What is not built is not offered: no packages, mark-up or mail in the menus, the Open

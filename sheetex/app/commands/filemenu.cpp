@@ -153,6 +153,7 @@ QString OpenFileFilter() {
 
 void AddFileMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TFileOpen>(main).Action());
+    AddRegisterFileItems(main, commands, menu);
     menu.addAction(commands.Add<TFileSave>(main).Action());
     menu.addAction(commands.Add<TFileClose>(main).Action());
     menu.addSeparator();

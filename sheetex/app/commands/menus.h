@@ -23,3 +23,8 @@ void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 // The Window menu also lists the open windows after its commands.
 void AddWindowMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
 void AddHelpMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+// The register's items of the File, View and Options menus.
+void AddRegisterFileItems(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddRegisterViewItems(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddRegisterOptionItems(TMainForm& main, TCommandContainer& commands, QMenu& menu);
+void AddStatusCodesItem(TMainForm& main, TCommandContainer& commands, QMenu& menu);

@@ -90,6 +90,8 @@ public:
 } // namespace
 
 void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
+    AddRegisterOptionItems(main, commands, menu);
+    menu.addSeparator();
     menu.addAction(commands.Add<TOptionsShowColours>(main).Action());
     menu.addAction(commands.Add<TOptionsPaperColour>(main).Action());
     menu.addAction(commands.Add<TOptionsFont>(main).Action());
@@ -103,6 +105,7 @@ void AddOptionsMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     addSwitch("OptionsPrintBatched", "Print &Batches together", &TSheetexOptions::printBatched);
     addSwitch("OptionsPrintToFit", "Print to F&it Paper", &TSheetexOptions::printToFit);
     menu.addSeparator();
+    AddStatusCodesItem(main, commands, menu);
     AddPackageOptionCommands(main, commands, menu);
     menu.addSeparator();
     menu.addAction(commands.Add<TOptionsSaveSettings>(main).Action());

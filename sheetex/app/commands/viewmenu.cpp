@@ -133,5 +133,7 @@ void AddViewMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TViewFit>(main).Action());
     menu.addAction(commands.Add<TViewLayers>(main).Action());
     menu.addAction(commands.Add<TViewXRefs>(main).Action());
+    menu.addSeparator();
+    AddRegisterViewItems(main, commands, menu);
     AddPackageViewCommands(main, commands, menu);
 }
