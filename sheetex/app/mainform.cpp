@@ -109,6 +109,21 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
     register_ = new TDrawRegForm(this);
     statusCodes_ = new TStatusCodesForm(this);
     dwgStatus_ = new TDwgStatusForm(this);
+    // The package commands drive the register; in a package mode it reads the package.
+    TRegisterLink& link = package_->Register;
+    link.show = [this] { register_->ShowRegister(); };
+    link.hide = [this] { register_->hide(); };
+    link.close = [this] {
+        if (register_->isVisible())
+            register_->close();
+    };
+    link.setZipMode = [this](int mode) {
+        register_->SetPackageEngine(mode == 0 ? nullptr : &package_->Engine());
+        register_->SetZipMode(mode);
+    };
+    link.setFolder = [this](const std::string& folder, const std::string& version) {
+        register_->SetRegisterFolder(folder, version);
+    };
     UpdateMenuItems();
 }
 

@@ -289,7 +289,7 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
          "&Add to Package ...", "E&xtract Package ...", "Save C&hanges ...", "C&lose Package", "-",
          "Send &Mail ...", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...",
          "E&xport to Metafile", "-", "E&xit"},
-        {"Cu&t", "&Copy", "&Paste"},
+        {"Cu&t", "&Copy", "&Paste", "&Select All", "Drawing S&tatus ..."},
         {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ...", "-",
          "&Drawing Register ...", "-", "&Package Properties"},
         {"&Zoom", "&Pan", "&Select"},

@@ -8,6 +8,8 @@
 #include "mainform.h"
 #include "markupclipboard.h"
 #include "markupfiles.h"
+#include "scrollview.h"
+#include "statusforms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,12 +74,42 @@ public:
     }
 };
 
+class TEditSelectAll : public TEditCommand {
+public:
+    static constexpr const char* Name = "EditSelectAll";
+    explicit TEditSelectAll(TMainForm& main) : TEditCommand(main, "&Select All", "") {}
+    void Execute() override {
+        if (TChildForm* child = Main().ActiveDrawingWindow()) {
+            child->Drawing()->SelectAll();
+            child->ScrollView()->Invalidate();
+            Main().UpdateMenuItems();
+        }
+    }
+    bool Enabled(const TMenuState& state) const override { return Child(state) != nullptr; }
+};
+
+// The status dialog of the active drawing of a package under review.
+class TEditDrawingStatus : public TEditCommand {
+public:
+    static constexpr const char* Name = "EditDrawingStatus";
+    explicit TEditDrawingStatus(TMainForm& main) : TEditCommand(main, "Drawing S&tatus ...", "") {}
+    void Execute() override {
+        if (TChildForm* child = Main().ActiveDrawingWindow())
+            EditWindowStatus(Main(), *child);
+    }
+    bool Enabled(const TMenuState& state) const override {
+        return Child(state) && (Main().ZipMode == 2 || Main().ZipMode == 3);
+    }
+};
+
 } // namespace
 
 void AddEditMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     menu.addAction(commands.Add<TEditCut>(main).Action());
     menu.addAction(commands.Add<TEditCopy>(main).Action());
     menu.addAction(commands.Add<TEditPaste>(main).Action());
+    menu.addAction(commands.Add<TEditSelectAll>(main).Action());
+    menu.addAction(commands.Add<TEditDrawingStatus>(main).Action());
     // Paste follows what the clipboard holds.
     QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &main,
                      [&main] { main.UpdateMenuItems(); });
