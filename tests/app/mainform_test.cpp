@@ -284,7 +284,7 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
         {"&Open ...", "&Close", "-", "&Print ...", "Print Pre&view ...", "P&rint Setup ...",
          "E&xport to Metafile", "-", "E&xit"},
         {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ..."},
-        {"&Zoom", "&Pan", "&Select"},
+        {"&Zoom", "&Pan", "&Mark-Up", "&Select"},
         {"Show &Colours", "&Paper Colour ...", "&Font ...", "-", "Print C&olours",
          "Print Co&llated", "Print &Batches together", "Print to F&it Paper", "-",
          "&Save Settings"},
@@ -306,10 +306,10 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
         buttons << (action->isSeparator() ? "-" : action->objectName());
     EXPECT_EQ(buttons, (QStringList{"FileOpen", "FilePrint", "-", "ViewZoomIn", "ViewZoomOut",
                                     "ViewFit", "ViewLayers", "-", "ToolZoom", "ToolPan",
-                                    "ToolSelect", "-", "FileExit"}));
+                                    "ToolMarkup", "ToolSelect", "-", "FileExit"}));
 }
 
-// What is not built is not offered: no packages, mark-up or mail in the menus, the Open
+// What is not built is not offered: no packages or mail in the menus, the Open
 // dialog's file types, the usage text or the desktop entry.
 TEST_F(AppTest, NothingUnbuiltIsOffered) {
     TMainForm& main = Main();
@@ -322,7 +322,7 @@ TEST_F(AppTest, NothingUnbuiltIsOffered) {
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     texts.emplace_back("desktop entry", QString::fromUtf8(desktop.readAll()));
     for (const auto& [where, text] : texts)
-        for (const char* word : {"kdz", "package", "mark", "mail"})
+        for (const char* word : {"kdz", "package", "mail"})
             EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive)) << where << ": " << word;
     EXPECT_TRUE(OpenFileFilter().contains("*.dxf"));
 }
