@@ -198,6 +198,7 @@ TText* TMarkupTool::AddMarkupText(const TPoint2& point, const std::string& text,
 // ---- line ------------------------------------------------------------------------------------
 
 void TLineTool::ShowBand() {
+    Anchor = View->WorldToDevice(Start); // the view may have zoomed since the start
     ShowShapes({BandLine(Anchor, Current, true)});
 }
 
@@ -242,6 +243,7 @@ void TLineTool::MouseUp(TMouseButton button, TShiftState, int x, int y) {
 }
 
 void TLineTool::Finish() {
+    Anchor = View->WorldToDevice(Start);
     if (Distance(Anchor, Current) <= MinLength)
         return; // too short: the line stays pending until the next click
     ShowShapes({});
@@ -260,7 +262,6 @@ void TLineTool::KeyPress(char16_t key) {
 
 void TFreeHandTool::Cancel() {
     Points.clear();
-    strokes_.clear();
     TMarkupTool::Cancel();
 }
 
@@ -270,7 +271,6 @@ void TFreeHandTool::MouseDown(TMouseButton button, TShiftState, int x, int y) {
     Pressed = true;
     Anchor = Current = {x, y};
     Points.clear();
-    strokes_.clear();
     Points.push_back(View->NewWorldPoint(Anchor));
 }
 
@@ -278,12 +278,20 @@ void TFreeHandTool::MouseMove(TShiftState, int x, int y) {
     if (!Pressed)
         return;
     Current = {x, y};
+    // The stroke so far, mapped afresh so that it follows a view that has zoomed meanwhile.
+    std::vector<TRubberShape> shapes;
+    shapes.reserve(Points.size() + 1);
+    Anchor = View->WorldToDevice(Points.front());
+    for (std::size_t i = 1; i < Points.size(); ++i) {
+        const TDevPoint next = View->WorldToDevice(Points[i]);
+        shapes.push_back(BandLine(Anchor, next, false));
+        Anchor = next;
+    }
     if (Distance(Anchor, Current) > MinStep) {
-        strokes_.push_back(BandLine(Anchor, Current, false));
+        shapes.push_back(BandLine(Anchor, Current, false));
         Points.push_back(View->NewWorldPoint(Current));
         Anchor = Current;
     }
-    std::vector<TRubberShape> shapes = strokes_;
     shapes.push_back(BandLine(Anchor, Current, true));
     ShowShapes(std::move(shapes));
 }
@@ -293,7 +301,6 @@ void TFreeHandTool::MouseUp(TMouseButton, TShiftState, int, int) {
         return;
     Pressed = false;
     ShowShapes({});
-    strokes_.clear();
     // A click without a stroke adds nothing.
     if (Points.size() > 1)
         AddMarkupPolyline(std::move(Points));
@@ -309,32 +316,42 @@ void TFreeHandTool::KeyPress(char16_t key) {
 
 void TCornerTool::Cancel() {
     Points.clear();
-    strokes_.clear();
     TMarkupTool::Cancel();
 }
 
 void TCornerTool::Done() {
     ShowShapes({});
     Points.clear();
-    strokes_.clear();
     State = 0;
 }
 
+std::vector<TRubberShape> TCornerTool::Segments() {
+    // Mapped afresh each time, so that the shapes follow a view that has zoomed meanwhile.
+    std::vector<TRubberShape> shapes;
+    Anchor = View->WorldToDevice(Points.empty() ? P1 : Points.front());
+    for (std::size_t i = 1; i < Points.size(); ++i) {
+        const TDevPoint next = View->WorldToDevice(Points[i]);
+        shapes.push_back(Segment(Anchor, next, false));
+        Anchor = next;
+    }
+    return shapes;
+}
+
 void TCornerTool::ShowBand() {
-    std::vector<TRubberShape> shapes = strokes_;
+    std::vector<TRubberShape> shapes = Segments();
     AddClosing(shapes);
     shapes.push_back(Segment(Anchor, Current, true));
     ShowShapes(std::move(shapes));
 }
 
 void TCornerTool::AddVertex(TDevPoint point) {
+    Anchor = View->WorldToDevice(Points.empty() ? P1 : Points.back());
     if (Distance(Anchor, point) <= MinStep)
         return;
-    strokes_.push_back(Segment(Anchor, point, false));
     if (Points.empty())
-        Points.push_back(View->NewWorldPoint(Anchor));
+        Points.push_back(P1);
     Points.push_back(View->NewWorldPoint(point));
-    Anchor = Current = point;
+    Current = point;
     ShowBand();
 }
 
@@ -345,8 +362,8 @@ void TCornerTool::MouseDown(TMouseButton button, TShiftState, int x, int y) {
         if (State == 0) {
             State = 1;
             Points.clear();
-            strokes_.clear();
             Anchor = Current = {x, y};
+            P1 = View->NewWorldPoint(Anchor);
             ShowBand();
         } else {
             AddVertex({x, y});
@@ -421,7 +438,7 @@ void TLabelTool::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 
 void TLabelTool::Finish() {
     // The rubber band goes; the leader stays shown while the dialog asks for the text.
-    ShowShapes(strokes_);
+    ShowShapes(Segments());
     std::vector<std::string> lines;
     const bool ok = AskText && AskText(lines);
     if (!View) {
@@ -429,7 +446,7 @@ void TLabelTool::Finish() {
         return;
     }
     std::vector<TPoint2> points = std::move(Points);
-    const TPoint2 last = points.empty() ? View->DeviceToWorld(Anchor) : points.back();
+    const TPoint2 last = points.empty() ? P1 : points.back();
     Done();
     if (!ok)
         return;
@@ -459,6 +476,7 @@ void TEllipseTool::MouseDown(TMouseButton button, TShiftState, int x, int y) {
         return;
     Pressed = true;
     Anchor = Current = {x, y};
+    P1 = View->NewWorldPoint(Anchor);
     TRubberShape shape = BandLine(Anchor, Current, true);
     shape.kind = TRubberShape::Ellipse;
     ShowShapes({shape});
@@ -468,6 +486,7 @@ void TEllipseTool::MouseMove(TShiftState, int x, int y) {
     if (!Pressed)
         return;
     Current = {x, y};
+    Anchor = View->WorldToDevice(P1);
     TRubberShape shape = BandLine(Anchor, Current, true);
     shape.kind = TRubberShape::Ellipse;
     ShowShapes({shape});
@@ -479,11 +498,11 @@ void TEllipseTool::MouseUp(TMouseButton, TShiftState, int x, int y) {
     Pressed = false;
     Current = {x, y};
     ShowShapes({});
+    Anchor = View->WorldToDevice(P1);
     // A click without a drag adds nothing.
     if (Anchor.x == Current.x || Anchor.y == Current.y)
         return;
-    TEllipse* ellipse =
-        View->Drawing->AddEllipse(View->DeviceToWorld(Anchor), View->DeviceToWorld(Current));
+    TEllipse* ellipse = View->Drawing->AddEllipse(P1, View->DeviceToWorld(Current));
     DrawNew(*ellipse);
 }
 
@@ -522,6 +541,7 @@ void TTextTool::StartTyping(TDevPoint point) {
 }
 
 void TTextTool::PlaceCaret() {
+    Follow();
     const int x = Anchor.x + Width;
     const int y = Anchor.y - FontPixelHeight;
     if (!CaretShown) {
@@ -547,7 +567,14 @@ void TTextTool::HideCaret() {
         View->HideCaret();
 }
 
+void TTextTool::Follow() {
+    // The text keeps its place and size in the drawing when the view zooms meanwhile.
+    Anchor = View->WorldToDevice(Origin);
+    FontPixelHeight = int(std::lround(TextHeight * View->XScale));
+}
+
 void TTextTool::ShowTyped() {
+    Follow();
     TRubberShape shape;
     shape.kind = TRubberShape::Text;
     shape.a = Anchor;

@@ -94,13 +94,11 @@ public:
 
 protected:
     void Cancel() override;
-
-private:
-    std::vector<TRubberShape> strokes_;
 };
 
 // Corners clicked or dragged one by one (each more than 10 pixels from the last); the middle
-// button finishes. Polylines, clouds and labels collect their corners this way.
+// button finishes. Polylines, clouds and labels collect their corners this way. P1 is the first
+// corner until the second one is taken.
 class TCornerTool : public TMarkupTool {
 public:
     static constexpr int MinStep = 10;
@@ -120,9 +118,9 @@ protected:
     virtual TRubberShape Segment(TDevPoint a, TDevPoint b, bool dotted) const = 0;
     // Shapes shown after the segments and before the rubber band.
     virtual void AddClosing(std::vector<TRubberShape>&) const {}
+    // The segments between the corners; the anchor becomes the last corner's device point.
+    std::vector<TRubberShape> Segments();
     void ShowBand();
-
-    std::vector<TRubberShape> strokes_;
 
 private:
     void AddVertex(TDevPoint point);
@@ -201,6 +199,7 @@ protected:
 private:
     void StartTyping(TDevPoint point);
     void EndTyping();
+    void Follow();
     void ShowTyped();
     void PlaceCaret();
     void RemoveCaret();

@@ -4,12 +4,14 @@
 
 #include "codepage.h"
 #include "dialogs.h"
+#include "labeltext.h"
 #include "markuptools.h"
 #include "toolbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -425,6 +427,14 @@ TEST_F(MarkupTest, CloudRubberShowsArcsAndTheClosingOne) {
     const TDevPoint middle = shapes[0].points[shapes[0].points.size() / 2];
     EXPECT_GT(middle.y, 200 + 20);
     EXPECT_LT(middle.y, 200 + 60);
+
+    // Zoomed in meanwhile, the shapes follow the corners to their new places.
+    child->Wheel(120, {}, QPoint(100, 200));
+    Move(210, 340);
+    const std::vector<TPoint2>& corners = tools->Cloud.Points;
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_EQ(scroll->Rubber().at(0).points.back(), view->WorldToDevice(corners[1]));
+    EXPECT_GT(scroll->Rubber().at(0).points.back().x, 320);
 }
 
 TEST_F(MarkupTest, NewMarkupIsDrawnOntoTheCachedImageAsAFullDrawWould) {
@@ -539,6 +549,16 @@ TEST_F(MarkupTest, MarkUpCommandAndPalette) {
     // Zoom releases the palette's buttons.
     main->Commands().Action("ToolZoom")->trigger();
     EXPECT_EQ(palette->ChosenButton(), "");
+
+    // The label dialog gives its memo's lines in the drawing's code page.
+    TLabelTextForm* label = main->LabelTextForm();
+    EXPECT_EQ(label->windowTitle(), "Enter Label Text");
+    EXPECT_EQ(label->Lines(), (std::vector<std::string>{""})); // one blank line
+    label->Memo()->setPlainText(QString::fromUtf8("2 No. \xC3\x98"
+                                                  "20\nHOLES"));
+    EXPECT_EQ(label->Lines(), (std::vector<std::string>{"2 No. \xD8"
+                                                        "20",
+                                                        "HOLES"}));
 
     // Closing the palette makes the zoom tool current; so does closing the last window.
     palette->Button("FreeHand")->click();
