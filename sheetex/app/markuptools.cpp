@@ -135,6 +135,21 @@ int TMarkupTool::TypedWidth(const std::u16string& text) const {
     return canvas.TextExtent(text).cx;
 }
 
+int TMarkupTool::DrawTypedText(TDevPoint point, const std::string& text) {
+    if (text.empty()) {
+        ShowShapes({});
+        return 0;
+    }
+    TRubberShape shape;
+    shape.kind = TRubberShape::Text;
+    shape.a = point;
+    shape.text = AnsiToUtf16(text);
+    shape.font = TypedFont(ToolFontColour(1));
+    const int width = TypedWidth(shape.text);
+    ShowShapes({std::move(shape)});
+    return width;
+}
+
 TColor TMarkupTool::ToolFontColour(int mode) const {
     if (!Window)
         return 0;
@@ -575,13 +590,7 @@ void TTextTool::Follow() {
 
 void TTextTool::ShowTyped() {
     Follow();
-    TRubberShape shape;
-    shape.kind = TRubberShape::Text;
-    shape.a = Anchor;
-    shape.text = AnsiToUtf16(Text);
-    shape.font = TypedFont(ToolFontColour(1));
-    Width = Text.empty() ? 0 : TypedWidth(shape.text);
-    ShowShapes(Text.empty() ? std::vector<TRubberShape>{} : std::vector<TRubberShape>{shape});
+    Width = DrawTypedText(Anchor, Text);
 }
 
 void TTextTool::EndTyping() {

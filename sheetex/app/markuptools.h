@@ -48,6 +48,9 @@ protected:
     TFontSpec TypedFont(TColor color) const;
     // Pixel width of a text in the typed-text font.
     int TypedWidth(const std::u16string& text) const;
+    // Shows a typed text (Windows-1252) on its baseline at the point in the ink colour, in place
+    // of the shapes shown before; gives its pixel width.
+    int DrawTypedText(TDevPoint point, const std::string& text);
     // The colours of typed text: 0 the background, 1 the ink that shows on it.
     TColor ToolFontColour(int mode) const;
 
