@@ -6,6 +6,7 @@
 #include "drawingfile.h"
 #include "layers.h"
 #include "mainform.h"
+#include "markuptools.h"
 #include "messages.h"
 #include "qtcanvas.h"
 #include "scrollview.h"
@@ -337,11 +338,16 @@ void TChildForm::FormActivate() {
         scrollView_->viewport()->setCursor(ToolCursor(tool->Cursor));
         scrollView_->viewport()->setStatusTip(QString::fromStdString(tool->Hint));
     }
+    if (TMarkupTools* tools = main_->MarkupTools())
+        tools->Text.ShowCaret();
     main_->UpdateMenuItems();
     main_->ChildActivated = true;
 }
 
-void TChildForm::FormDeactivate() {}
+void TChildForm::FormDeactivate() {
+    if (TMarkupTools* tools = main_->MarkupTools())
+        tools->Text.HideCaret();
+}
 
 void TChildForm::showEvent(QShowEvent* event) {
     QMdiSubWindow::showEvent(event);

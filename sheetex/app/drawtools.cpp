@@ -29,8 +29,11 @@ int TDrawTool::Distance(TDevPoint a, TDevPoint b) {
 }
 
 void TDrawTool::ShowRubberRect(TDevPoint a, TDevPoint b) {
+    TRubberShape shape;
+    shape.a = a;
+    shape.b = b;
     if (Window)
-        Window->ToolScrollView().SetRubber({TRubberShape{TRubberShape::Rect, a, b, true}});
+        Window->ToolScrollView().SetRubber({shape});
 }
 
 void TDrawTool::ClearRubber() {

@@ -9,6 +9,8 @@
 #include "drawingfile.h"
 #include "drawreg.h"
 #include "helpfile.h"
+#include "labeltext.h"
+#include "markuptools.h"
 #include "mdiarrange.h"
 #include "menus.h"
 #include "packagecommands.h"
@@ -20,6 +22,7 @@
 #include "selectmodeldlg.h"
 #include "splash.h"
 #include "statusforms.h"
+#include "toolbox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,6 +104,12 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
     messages_ = std::make_unique<TQtMessages>(progress_);
     SetMessages(messages_.get());
     package_ = std::make_unique<TPackageSession>();
+    toolForm_ = new TToolForm(*this);
+    toolForm_->OnHide = [this] {
+        if (zoomTool_)
+            SetZoomTool();
+    };
+    labelTextForm_ = new TLabelTextForm(*this);
 
     CreateMenus();
     CreateToolBar();
@@ -129,6 +138,7 @@ TMainForm::TMainForm(std::vector<std::string> arguments, std::unique_ptr<TSettin
 
 TMainForm::~TMainForm() {
     selectModel_->SaveModelPath();
+    toolForm_->OnHide = nullptr;
     // Windows go first: they detach the tools from their views.
     // A window closed with delete-on-close is only scheduled for deletion and has left the
     // area's list, so every drawing window still alive is deleted here, while the tools exist.
@@ -164,6 +174,9 @@ std::vector<TDrawTool*> TMainForm::Tools() const {
           static_cast<TDrawTool*>(panTool_.get()), static_cast<TDrawTool*>(zoomTool_.get())})
         if (tool)
             tools.push_back(tool);
+    if (markupTools_)
+        for (TDrawTool* tool : markupTools_->All())
+            tools.push_back(tool);
     return tools;
 }
 
@@ -185,8 +198,8 @@ void TMainForm::CreateToolBar() {
     // Buttons by command name; empty names are separators.
     for (const char* name : {"FileOpen", "FileOpenFromModel", "FileCreatePackage", "FilePrint", "",
                              "ViewZoomIn", "ViewZoomOut", "ViewFit", "ViewLayers",
-                             "ViewDrawingRegister", "", "ToolZoom", "ToolPan", "ToolSelect", "",
-                             "FileExit"}) {
+                             "ViewDrawingRegister", "", "ToolZoom", "ToolPan", "ToolMarkup",
+                             "ToolSelect", "", "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
@@ -278,6 +291,7 @@ void TMainForm::WindowClosed(QMdiSubWindow* window) {
     if (lastActive_ == window)
         lastActive_ = nullptr;
     if (mdi_->subWindowList().isEmpty()) {
+        toolForm_->hide();
         statusBar()->clearMessage();
         SetStatusText(0, "");
         SetStatusText(1, "");
@@ -480,14 +494,24 @@ void TMainForm::SetCurrentTool(TDrawTool* tool) {
 }
 
 void TMainForm::SetZoomTool() {
+    toolForm_->ReleaseButtons();
     SetCurrentTool(zoomTool_.get());
 }
 
 void TMainForm::SetPanTool() {
+    toolForm_->ReleaseButtons();
     SetCurrentTool(panTool_.get());
 }
 
+void TMainForm::SetMarkupTool() {
+    if (!markupTools_)
+        return;
+    SetCurrentTool(&markupTools_->Text);
+    toolForm_->ChooseText();
+}
+
 void TMainForm::SetSelectTool() {
+    toolForm_->ReleaseButtons();
     SetCurrentTool(selectTool_.get());
     for (TChildForm* child : DrawingWindows())
         child->ScrollView()->Invalidate();
@@ -545,6 +569,7 @@ void TMainForm::ArmWindowPrint() {
         return;
     if (currentTool_ != windowTool_.get())
         windowTool_->ReturnTool = currentTool_;
+    toolForm_->ReleaseButtons();
     SetCurrentTool(windowTool_.get());
     windowTool_->PrintWindow = true;
 }
@@ -614,6 +639,9 @@ void TMainForm::FirstShow() {
     windowTool_ = std::make_unique<TWindowTool>();
     panTool_ = std::make_unique<TScrollTool>();
     zoomTool_ = std::make_unique<TZoomTool>();
+    markupTools_ = std::make_unique<TMarkupTools>(
+        [this] { return Options.fontSize; },
+        [this](std::vector<std::string>& lines) { return labelTextForm_->Ask(lines); });
     SetZoomTool();
     if (windowSettings_.mainWindow)
         ApplyPlacement(*windowSettings_.mainWindow);
@@ -675,8 +703,13 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TMainForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        if (markupTools_)
+            markupTools_->Text.ShowCaret();
         UpdateMenuItems();
+    } else if (event->type() == QEvent::WindowDeactivate && markupTools_) {
+        markupTools_->Text.HideCaret();
+    }
     return QMainWindow::event(event);
 }
 

@@ -23,6 +23,9 @@ class TChildForm;
 class TDrawRegForm;
 class TDwgStatusForm;
 class TPackageSession;
+class TLabelTextForm;
+class TToolForm;
+struct TMarkupTools;
 class TProgressDlg;
 class TReportForm;
 class TQtMessages;
@@ -68,6 +71,8 @@ public:
     void SetZoomTool();
     void SetPanTool();
     void SetSelectTool();
+    // Tool > Mark-Up: the text tool current, its palette button down, the palette shown.
+    void SetMarkupTool();
     // Any other tool than the window tool disarms a window print.
     void SetCurrentTool(TDrawTool* tool);
     void UpdateToolCursors();
@@ -111,6 +116,10 @@ public:
     TScrollTool* PanTool() const { return panTool_.get(); }
     TZoomTool* ZoomTool() const { return zoomTool_.get(); }
     std::vector<TDrawTool*> Tools() const;
+    TMarkupTools* MarkupTools() const { return markupTools_.get(); }
+    TToolForm* ToolForm() const { return toolForm_; }
+    TLabelTextForm* LabelTextForm() const { return labelTextForm_; }
+    QToolBar* ToolBar() const { return toolBar_; }
 
     QMdiArea* MdiArea() const { return mdi_; }
     std::vector<TChildForm*> DrawingWindows() const;
@@ -179,6 +188,9 @@ private:
     std::unique_ptr<TWindowTool> windowTool_;
     std::unique_ptr<TScrollTool> panTool_;
     std::unique_ptr<TZoomTool> zoomTool_;
+    std::unique_ptr<TMarkupTools> markupTools_;
+    TToolForm* toolForm_ = nullptr;
+    TLabelTextForm* labelTextForm_ = nullptr;
     TDrawTool* currentTool_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     TChildForm* lastActive_ = nullptr;

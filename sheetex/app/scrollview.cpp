@@ -1,9 +1,13 @@
 #include "scrollview.h"
 
+#include "qtcanvas.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -131,25 +135,130 @@ bool TScrollView::viewportEvent(QEvent* event) {
     return handled;
 }
 
-void TScrollView::SetRubber(std::vector<TRubberShape> shapes) {
-    rubber_ = std::move(shapes);
-    viewport()->update();
+QRect TScrollView::ShapeBounds(const TRubberShape& shape) const {
+    QRect box;
+    switch (shape.kind) {
+    case TRubberShape::Polyline:
+        for (const TDevPoint& p : shape.points)
+            box |= QRect(p.x, p.y, 1, 1);
+        break;
+    case TRubberShape::Text: {
+        if (shape.text.empty())
+            return {};
+        const QFontMetrics metrics(TQtCanvas::MakeQFont(shape.font), viewport());
+        const QString text = QString::fromStdU16String(shape.text);
+        box = metrics.boundingRect(text).translated(shape.a.x, shape.a.y);
+        // Advance and ink both: italic overhangs and wide glyphs stay inside.
+        box |= QRect(shape.a.x, shape.a.y - metrics.ascent(), metrics.horizontalAdvance(text),
+                     metrics.height());
+        return box.adjusted(-2, -2, 2, 2);
+    }
+    default:
+        box = QRect(QPoint(shape.a.x, shape.a.y), QPoint(shape.b.x, shape.b.y)).normalized();
+        break;
+    }
+    // The pen is one pixel wide and may be drawn on either side of the edge.
+    return box.adjusted(-1, -1, 1, 1);
 }
 
-void TScrollView::paintEvent(QPaintEvent*) {
+void TScrollView::UpdateArea(const QRegion& area) {
+    pendingUpdate_ += area;
+    if (!area.isEmpty())
+        viewport()->update(area);
+}
+
+void TScrollView::SetRubber(std::vector<TRubberShape> shapes) {
+    // Tools keep their finished segments first and the moving band last: the shapes both lists
+    // share at the front are already on screen.
+    std::size_t same = 0;
+    while (same < rubber_.size() && same < shapes.size() && rubber_[same] == shapes[same])
+        ++same;
+    QRegion changed;
+    for (std::size_t i = same; i < rubber_.size(); ++i)
+        changed += ShapeBounds(rubber_[i]);
+    for (std::size_t i = same; i < shapes.size(); ++i)
+        changed += ShapeBounds(shapes[i]);
+    rubber_ = std::move(shapes);
+    UpdateArea(changed);
+}
+
+void TScrollView::CreateCaret(int width, int height) {
+    QRegion changed = CaretVisible() ? QRegion(CaretRect()) : QRegion();
+    caretSize_ = QSize(width, height);
+    caretShown_ = false;
+    UpdateArea(changed);
+}
+
+void TScrollView::SetCaretPos(int x, int y) {
+    QRegion changed = CaretVisible() ? QRegion(CaretRect()) : QRegion();
+    caretPos_ = QPoint(x, y);
+    if (CaretVisible())
+        changed += CaretRect();
+    UpdateArea(changed);
+}
+
+void TScrollView::ShowCaret() {
+    if (caretShown_)
+        return;
+    caretShown_ = true;
+    UpdateArea(CaretVisible() ? QRegion(CaretRect()) : QRegion());
+}
+
+void TScrollView::HideCaret() {
+    if (!caretShown_)
+        return;
+    const QRegion changed = CaretVisible() ? QRegion(CaretRect()) : QRegion();
+    caretShown_ = false;
+    UpdateArea(changed);
+}
+
+void TScrollView::DestroyCaret() {
+    HideCaret();
+    caretSize_ = QSize();
+}
+
+void TScrollView::PaintOnCache(const QRect& area, const std::function<void(QImage&)>& paint) {
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (cacheValid_ &&
+        cache_.size() == QSize(std::max(1, ClientWidth()), std::max(1, ClientHeight())) * ratio)
+        paint(cache_);
+    viewport()->update(area);
+}
+
+void TScrollView::paintEvent(QPaintEvent* event) {
+    pendingUpdate_ = QRegion();
     QPainter painter(viewport());
     if (!paintEnabled_ || !OnPaint) {
         painter.fillRect(viewport()->rect(), background_);
         return;
     }
-    painter.drawImage(QPoint(0, 0), Cache());
-    if (rubber_.empty())
+    // Only the asked area is copied from the cache: a band moving over a large drawing costs
+    // the pixels it touches.
+    const QImage& cache = Cache();
+    const qreal ratio = cache.devicePixelRatio();
+    const QRegion area = event->region();
+    for (const QRect& rect : area) {
+        const QRectF source(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
+                            rect.height() * ratio);
+        painter.drawImage(QRectF(rect), cache, source);
+    }
+    if (rubber_.empty() && !CaretVisible())
         return;
-    // Rubber bands invert what is under them, as an inverting dotted pen would.
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setClipRegion(area);
+    const QRect bounds = area.boundingRect();
     for (const TRubberShape& shape : rubber_) {
-        QPen pen(Qt::black, 0, shape.dotted ? Qt::DotLine : Qt::SolidLine);
-        painter.setPen(pen);
+        if (!ShapeBounds(shape).intersects(bounds))
+            continue;
+        if (shape.kind == TRubberShape::Text) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            TQtCanvas canvas(painter);
+            canvas.SetFont(shape.font);
+            canvas.TextOut(shape.a, shape.text);
+            continue;
+        }
+        // Outlines invert what is under them, as an inverting pen would.
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.setPen(QPen(Qt::black, 0, shape.dotted ? Qt::DotLine : Qt::SolidLine));
         painter.setBrush(Qt::NoBrush);
         const QRect rect =
             QRect(QPoint(shape.a.x, shape.a.y), QPoint(shape.b.x, shape.b.y)).normalized();
@@ -163,7 +272,21 @@ void TScrollView::paintEvent(QPaintEvent*) {
         case TRubberShape::Ellipse:
             painter.drawEllipse(rect);
             break;
+        case TRubberShape::Polyline: {
+            QPolygon polygon;
+            polygon.reserve(qsizetype(shape.points.size()));
+            for (const TDevPoint& p : shape.points)
+                polygon.append(QPoint(p.x, p.y));
+            painter.drawPolyline(polygon);
+            break;
         }
+        case TRubberShape::Text:
+            break;
+        }
+    }
+    if (CaretVisible()) {
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.fillRect(CaretRect(), Qt::black);
     }
 }
 

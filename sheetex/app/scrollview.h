@@ -8,16 +8,25 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 
 #include <functional>
+#include <string>
 #include <vector>
 
-// A provisional shape shown over the drawing (device pixels).
+// A provisional shape shown over the drawing (device pixels). Outlines invert what is under
+// them (dotted for rubber bands, solid for strokes not yet finished); a text is drawn on its
+// baseline at a in the font and its colour.
 struct TRubberShape {
-    enum Kind { Rect, Line, Ellipse } kind = Rect;
+    enum Kind { Rect, Line, Ellipse, Polyline, Text } kind = Rect;
     TDevPoint a{0, 0};
     TDevPoint b{0, 0};
     bool dotted = true;
+    std::vector<TDevPoint> points;
+    std::u16string text;
+    TFontSpec font;
+
+    bool operator==(const TRubberShape&) const = default;
 };
 
 class TScrollView : public QAbstractScrollArea, public TScrollModel {
@@ -42,6 +51,12 @@ public:
     void Invalidate() override;
     void Repaint() override;
     void SetBackground(bool showColors, TColor paper) override;
+    // The caret: an inverted bar, shown over the drawing like the rubber bands.
+    void CreateCaret(int width, int height) override;
+    void SetCaretPos(int x, int y) override;
+    void ShowCaret() override;
+    void HideCaret() override;
+    void DestroyCaret() override;
 
     bool PaintEnabled() const { return paintEnabled_; }
     QColor Background() const { return background_; }
@@ -60,9 +75,21 @@ public:
     // The client area changed size: the window or a scroll bar came or went.
     std::function<void()> OnClientResize;
 
+    // Replaces the shapes. Only what changed is repainted: the shapes before the first one that
+    // differs stay, and the boxes of the rest, old and new, are updated over the cached image.
     void SetRubber(std::vector<TRubberShape> shapes);
     void ClearRubber() { SetRubber({}); }
     const std::vector<TRubberShape>& Rubber() const { return rubber_; }
+    // The area that shapes and caret asked to repaint since the last paint.
+    const QRegion& PendingUpdate() const { return pendingUpdate_; }
+    // The device box a shape can paint in.
+    QRect ShapeBounds(const TRubberShape& shape) const;
+    bool CaretVisible() const { return caretShown_ && caretSize_.isValid(); }
+    QRect CaretRect() const { return QRect(caretPos_, caretSize_); }
+
+    // Draws over the cached image (a new entity added to what is already drawn) and updates the
+    // area; a stale cache is left to be rendered whole at the next paint.
+    void PaintOnCache(const QRect& area, const std::function<void(QImage&)>& paint);
 
     // Mouse and keys in client co-ordinates, passed on to the drawing window.
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseDown;
@@ -86,6 +113,7 @@ protected:
 private:
     void UpdateBars();
     void RenderCache();
+    void UpdateArea(const QRegion& area);
 
     bool paintEnabled_ = true;
     bool cacheValid_ = false;
@@ -95,4 +123,8 @@ private:
     QColor background_;
     QImage cache_;
     std::vector<TRubberShape> rubber_;
+    QRegion pendingUpdate_;
+    QPoint caretPos_;
+    QSize caretSize_;
+    bool caretShown_ = false;
 };

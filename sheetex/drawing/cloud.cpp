@@ -25,6 +25,23 @@ double DirectionOf(const TPoint2& a, const TPoint2& b) {
 
 } // namespace
 
+bool CloudArcBetween(const TPoint2& prev, const TPoint2& next, TCloudArc& arc) {
+    if (prev == next)
+        return false;
+    const double toDegrees = 180.0 / std::numbers::pi;
+    const double d = std::hypot(next.x - prev.x, next.y - prev.y);
+    const double theta = DirectionOf(prev, next);
+    const double r = d - d / 3.0;
+    const double g = std::acos(d / 2.0 / r);
+    arc.Centre = {prev.x + r * std::cos(theta + g), prev.y + r * std::sin(theta + g)};
+    arc.Radius = r;
+    arc.StartAngle = DirectionOf(arc.Centre, prev) * toDegrees;
+    arc.EndAngle = arc.StartAngle + (180.0 - 2.0 * g * toDegrees);
+    if (arc.EndAngle > 360.0)
+        arc.EndAngle -= 360.0;
+    return true;
+}
+
 std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points,
                                           const TEntityAttribs& attribs) {
     auto block = std::make_unique<TBlockDef>(std::string(), TPoint2{0.0, 0.0});
@@ -32,23 +49,12 @@ std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points,
     if (n == 0)
         return block;
     const TPoint2 origin = points[0];
-    const double toDegrees = 180.0 / std::numbers::pi;
     for (std::size_t i = 1; i <= n; ++i) {
-        const TPoint2& prev = points[i - 1];
-        const TPoint2& next = points[i % n];
-        if (prev == next)
+        TCloudArc arc;
+        if (!CloudArcBetween(points[i - 1], points[i % n], arc))
             continue;
-        const double d = std::hypot(next.x - prev.x, next.y - prev.y);
-        const double theta = DirectionOf(prev, next);
-        const double r = d - d / 3.0;
-        const double g = std::acos(d / 2.0 / r);
-        const TPoint2 centre{prev.x + r * std::cos(theta + g), prev.y + r * std::sin(theta + g)};
-        double start = DirectionOf(centre, prev) * toDegrees;
-        double end = start + (180.0 - 2.0 * g * toDegrees);
-        if (end > 360.0)
-            end -= 360.0;
-        block->AddEntity(
-            new TArc({centre.x - origin.x, centre.y - origin.y}, r, start, end, attribs));
+        block->AddEntity(new TArc({arc.Centre.x - origin.x, arc.Centre.y - origin.y}, arc.Radius,
+                                  arc.StartAngle, arc.EndAngle, attribs));
     }
     return block;
 }

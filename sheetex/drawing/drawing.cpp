@@ -230,6 +230,11 @@ void TDrawing::DrawSelection(TViewPort& view) {
     DrawList(view, Selection);
 }
 
+void TDrawing::DrawEntity(TViewPort& view, const TDrawObj& entity) {
+    const TDrawObj* one[1] = {&entity};
+    DrawList(view, one);
+}
+
 bool TDrawing::DeleteSelection() {
     bool deleted = false;
     if (!Selection.IsEmpty()) {

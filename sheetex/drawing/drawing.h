@@ -399,6 +399,16 @@ public:
     std::vector<TPoint2> Points;
 };
 
+// The arc of a cloud from prev to next (degrees, counter-clockwise from start to end); false
+// when the points coincide and there is no arc.
+struct TCloudArc {
+    TPoint2 Centre;
+    double Radius = 0.0;
+    double StartAngle = 0.0;
+    double EndAngle = 0.0;
+};
+bool CloudArcBetween(const TPoint2& prev, const TPoint2& next, TCloudArc& arc);
+
 // The unnamed block of cloud arcs (centres relative to the first corner) for a corner list.
 std::unique_ptr<TBlockDef> MakeCloudBlock(const std::vector<TPoint2>& points,
                                           const TEntityAttribs& attribs);
@@ -440,6 +450,8 @@ public:
     void SetFontName(const std::string& name) { FontName = name; }
     void Draw(TViewPort& view);
     void DrawSelection(TViewPort& view);
+    // Draws one entity as a drawing pass would (a new entity over what is already drawn).
+    void DrawEntity(TViewPort& view, const TDrawObj& entity);
     bool DeleteSelection();
     void ClearSelection() { Selection.Clear(); }
     void MoveSelection(const TPoint2& delta);

@@ -292,7 +292,7 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
         {"Cu&t", "&Copy", "&Paste", "&Select All", "Drawing S&tatus ..."},
         {"Zoom &In", "Zoom &Out", "&Fit", "&Layers ...", "&XRefs ...", "-",
          "&Drawing Register ...", "-", "&Package Properties"},
-        {"&Zoom", "&Pan", "&Select"},
+        {"&Zoom", "&Pan", "&Mark-Up", "&Select"},
         {"&Keep Register On Top", "Show &Nested Pieces", "-", "Show &Colours", "&Paper Colour ...",
          "&Font ...", "-", "Print C&olours", "Print Co&llated", "Print &Batches together",
          "Print to F&it Paper", "-", "Drawing S&tatus Codes ...", "&User Attribute ...",
@@ -316,25 +316,13 @@ TEST_F(AppTest, MenusAndToolBarHoldEachCommandOnce) {
     EXPECT_EQ(buttons, (QStringList{"FileOpen", "FileOpenFromModel", "FileCreatePackage",
                                     "FilePrint", "-", "ViewZoomIn", "ViewZoomOut", "ViewFit",
                                     "ViewLayers", "ViewDrawingRegister", "-", "ToolZoom", "ToolPan",
-                                    "ToolSelect", "-", "FileExit"}));
+                                    "ToolMarkup", "ToolSelect", "-", "FileExit"}));
 }
 
-// What is not built is not offered: no packages, mark-up or mail in the menus, the Open
-// dialog's file types, the usage text or the desktop entry.
-TEST_F(AppTest, NothingUnbuiltIsOffered) {
-    TMainForm& main = Main();
-    std::vector<std::pair<std::string, QString>> texts{
-        {"Open filter", OpenFileFilter()}, {"--help", QString::fromStdString(UsageText())}};
-    for (QAction* top : main.menuBar()->actions())
-        for (QAction* item : top->menu()->actions())
-            texts.emplace_back("menu", item->text().remove('&'));
-    QFile desktop(SHEETEX_DESKTOP_FILE);
-    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
-    texts.emplace_back("desktop entry", QString::fromUtf8(desktop.readAll()));
-    for (const auto& [where, text] : texts)
-        for (const char* word : {"mark"})
-            EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive)) << where << ": " << word;
-    EXPECT_TRUE(OpenFileFilter().contains("*.dxf"));
+// The Open dialog offers every kind of file the program opens.
+TEST_F(AppTest, OpenFilterOffersEveryKindTheProgramOpens) {
+    for (const char* pattern : {"*.kdw", "*.flx", "*.dxf", "*.kdz"})
+        EXPECT_TRUE(OpenFileFilter().contains(pattern)) << pattern;
 }
 
 TEST_F(AppTest, PopupMenuOfADrawingWindow) {

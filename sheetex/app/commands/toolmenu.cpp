@@ -5,6 +5,7 @@
 
 #include "cursors.h"
 #include "mainform.h"
+#include "markuptools.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -52,6 +53,22 @@ public:
     TDrawTool* Tool() const override { return Main().PanTool(); }
 };
 
+// Any mark-up tool current keeps the button down.
+class TToolMarkup : public TToolCommand {
+public:
+    static constexpr const char* Name = "ToolMarkup";
+    explicit TToolMarkup(TMainForm& main)
+        : TToolCommand(main, "&Mark-Up", "Ctrl+M", CursorIcon(crPen)) {}
+    void Execute() override { Main().SetMarkupTool(); }
+    bool Enabled(const TMenuState& state) const override { return state.markup; }
+    std::optional<bool> Checked() const override {
+        return Main().MarkupTools() && Main().MarkupTools()->Contains(Main().CurrentTool());
+    }
+    TDrawTool* Tool() const override {
+        return Main().MarkupTools() ? &Main().MarkupTools()->Text : nullptr;
+    }
+};
+
 class TToolSelect : public TToolCommand {
 public:
     static constexpr const char* Name = "ToolSelect";
@@ -74,5 +91,6 @@ void AddToolMenu(TMainForm& main, TCommandContainer& commands, QMenu& menu) {
     };
     add(commands.Add<TToolZoom>(main));
     add(commands.Add<TToolPan>(main));
+    add(commands.Add<TToolMarkup>(main));
     add(commands.Add<TToolSelect>(main));
 }
