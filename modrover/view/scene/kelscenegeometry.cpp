@@ -94,6 +94,7 @@ KelSceneGeometry::KelSceneGeometry(const KelModelDoc& doc) {
         r.triangleFirst = static_cast<std::uint32_t>(triangleIndices.size());
         solid->DrawFaces(sink);
         r.triangleCount = static_cast<std::uint32_t>(triangleIndices.size()) - r.triangleFirst;
+        r.faceVertexCount = static_cast<std::uint32_t>(positions.size() / 3) - r.vertexFirst;
         r.lineFirst = static_cast<std::uint32_t>(lineIndices.size());
         solid->DrawEdges(sink);
         r.lineCount = static_cast<std::uint32_t>(lineIndices.size()) - r.lineFirst;

@@ -14,10 +14,11 @@ class KelModelDoc;
 struct KelSolidRange {
     std::uint32_t vertexFirst = 0; // the solid's vertices are contiguous
     std::uint32_t vertexCount = 0;
-    std::uint32_t triangleFirst = 0; // first index in triangleIndices
-    std::uint32_t triangleCount = 0; // number of indices (three per triangle)
-    std::uint32_t lineFirst = 0;     // first index in lineIndices
-    std::uint32_t lineCount = 0;     // number of indices (two per line)
+    std::uint32_t faceVertexCount = 0; // the faces' vertices come first, then the edges'
+    std::uint32_t triangleFirst = 0;   // first index in triangleIndices
+    std::uint32_t triangleCount = 0;   // number of indices (three per triangle)
+    std::uint32_t lineFirst = 0;       // first index in lineIndices
+    std::uint32_t lineCount = 0;       // number of indices (two per line)
 };
 
 class KelSceneGeometry {
