@@ -392,11 +392,10 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
             return;
         const std::uint32_t firstIndex = kind == GL_TRIANGLES ? r.triangleFirst : r.lineFirst;
         // Only the vertices the primitives use, so that no other vertex is transformed and lit:
-        // a solid's face vertices come first, then its edge vertices.
-        const std::uint32_t low =
-            kind == GL_TRIANGLES ? r.vertexFirst : r.vertexFirst + r.faceVertexCount;
-        const std::uint32_t high = kind == GL_TRIANGLES ? r.vertexFirst + r.faceVertexCount - 1
-                                                        : r.vertexFirst + r.vertexCount - 1;
+        // faces use the solid's first vertices, edges those and any after them.
+        const std::uint32_t low = r.vertexFirst;
+        const std::uint32_t high =
+            r.vertexFirst + (kind == GL_TRIANGLES ? r.faceVertexCount : r.vertexCount) - 1;
         KelForEachPlacement(body, [&](const KelPlacement& p) {
             Multiply(view_, p, m);
             glLoadMatrixd(m);
