@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Process start to a complete first frame of the 100,000-body model: `modrover-cli render` against
 # f3d 1.3 rendering the same triangles exported as STL, both at 1280 x 800 under Xvfb, with wall
-# time and peak memory of each run (/usr/bin/time), three runs each.
+# time and peak memory of each run (/usr/bin/time). Two models: the bodies sharing their marks'
+# and bolts' solids (samplemodel --large), and every body with a solid of its own
+# (samplemodel --large-unique).
 #   bench/view/render_bench.sh [BUILD_DIR]     (default: build)
+# Environment: MODELS (default "large large-unique"), RUNS (runs of each program, default 3).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -16,22 +19,28 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-"$sample" --large "$work/large.mrv" 100000
-"$cli" export "$work/large.mrv" "$work/large.stl"
-echo "model: $(stat -c %s "$work/large.mrv") bytes MRV, $(stat -c %s "$work/large.stl") bytes STL"
+runs=${RUNS:-3}
 
 # Timed inside the X server's session, so that starting Xvfb is not counted.
 measure() { # name, command...
   local name=$1
   shift
-  for run in 1 2 3; do
-    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/time -f "%e %M" -o "$work/time" "$@" > /dev/null 2>&1
-    read -r seconds kb < "$work/time"
-    printf '%-22s run %d: %6.2f s  %6d MB\n' "$name" "$run" "$seconds" $((kb / 1024))
+  for run in $(seq 1 "$runs"); do
+    xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" \
+      > /dev/null 2>&1
+    read -r seconds user system kb < "$work/time"
+    printf '%-34s run %d: %7.2f s (%.2f s CPU)  %6d MB\n' "$name" "$run" "$seconds" \
+      "$(awk "BEGIN { print $user + $system }")" $((kb / 1024))
   done
 }
 
-measure "modrover-cli render" env QT_QPA_PLATFORM=offscreen \
-  "$cli" render "$work/large.mrv" "$work/modrover.png" --size 1280x800
-measure "f3d --output" f3d --output "$work/f3d.png" --resolution 1280,800 "$work/large.stl"
+for model in ${MODELS:-large large-unique}; do
+  "$sample" "--$model" "$work/$model.mrv" 100000
+  "$cli" export "$work/$model.mrv" "$work/$model.stl"
+  echo "$model: $(stat -c %s "$work/$model.mrv") bytes MRV, $(stat -c %s "$work/$model.stl") bytes STL"
+  measure "$model: modrover-cli render" env QT_QPA_PLATFORM=offscreen \
+    "$cli" render "$work/$model.mrv" "$work/modrover.png" --size 1280x800
+  measure "$model: f3d --output" f3d --output "$work/f3d.png" --resolution 1280,800 \
+    "$work/$model.stl"
+  rm -f "$work/$model.stl"
+done

@@ -1,10 +1,13 @@
 // Frames of the synthetic 100,000-body model drawn off screen at 1280 x 800, fitted in the iso1
 // direction: the exact frame at rest, the quick frame while the view moves, and the image read
-// back for the window. Run under xvfb-run (OpenGL needs an X display).
+// back for the window, with the CPU time of the whole process per frame (the driver rasterises
+// on threads of its own). Run under xvfb-run (OpenGL needs an X display).
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "kelcamera.h"
@@ -37,6 +40,12 @@ struct Fixture {
     }
 };
 
+double ProcessMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 // Made on first use and dropped before the application object goes.
 std::unique_ptr<Fixture> shared;
 
@@ -50,6 +59,8 @@ void Frame(benchmark::State& state, bool moving) {
     Fixture& f = Shared();
     KelFrameOptions options;
     options.moving = moving;
+    // The driver rasterises on threads of its own: their time counts too.
+    const double start = ProcessMilliseconds();
     for (auto _ : state) {
         // A small turn each frame, as a drag makes.
         f.camera.Rotate(false, 1, 0, KelRect{0, 0, kW, kH});
@@ -57,6 +68,9 @@ void Frame(benchmark::State& state, bool moving) {
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["bodies drawn"] = f.view->Renderer()->DrawnBodies();
+    state.counters["process CPU ms"] =
+        (ProcessMilliseconds() - start) /
+        double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 void BM_FrameAtRest(benchmark::State& state) {

@@ -121,18 +121,26 @@ TEST(ModelFile, BoltsDifferingOnlyInLengthShareOneBolt) {
     const std::string bytes = MrvFile()
                                   .BoltGroup(1, 0, 20, 40, 80)
                                   .BoltGroup(2, 0, 20.005, 40.005, 95)
-                                  .BoltGroup(3, 0, 20, 40.02, 80)
+                                  .BoltGroup(3, 0, 20, 40.015, 80)
                                   .BoltGroup(4, 0, 20, 40, 80, "10.9")
+                                  // Within 0.01 of the first and the third: the first is taken.
+                                  .BoltGroup(5, 0, 20, 40.0075, 80)
+                                  .BoltGroup(6, 0, 20, 40.0125, 80)
+                                  .BoltGroup(7, 0, 20, 1e20, 80)
+                                  .BoltGroup(8, 0, 20, 1e20, 80)
                                   .End()
                                   .Bytes();
     KelModelDoc doc;
     ASSERT_EQ(doc.ReadModelData(bytes, "t.mrv"), 1);
-    ASSERT_EQ(doc.bodies.size(), 4u);
+    ASSERT_EQ(doc.bodies.size(), 8u);
     EXPECT_EQ(doc.bodies[1]->Solid(), doc.bodies[0]->Solid());
     EXPECT_EQ(static_cast<KelGLBolt*>(doc.bodies[1]->Solid())->length, 80.0f);
     EXPECT_NE(doc.bodies[2]->Solid(), doc.bodies[0]->Solid());
     EXPECT_NE(doc.bodies[3]->Solid(), doc.bodies[0]->Solid());
-    EXPECT_EQ(doc.solids.size(), 3u);
+    EXPECT_EQ(doc.bodies[4]->Solid(), doc.bodies[0]->Solid());
+    EXPECT_EQ(doc.bodies[5]->Solid(), doc.bodies[2]->Solid());
+    EXPECT_EQ(doc.bodies[7]->Solid(), doc.bodies[6]->Solid());
+    EXPECT_EQ(doc.solids.size(), 4u);
 }
 
 TEST(ModelFile, ShoppedFittingsJoinTheirMembersAssemblies) {

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -228,6 +229,30 @@ private slots:
                 1e-6 * h2);
     }
 
+    void printImageSizeAndPlacement() {
+        // Printing renders at the page's resolution in the window's proportions; a preview at
+        // the window's size; either is stretched into the area keeping its proportions, centred
+        // and 100 pixels in from the page's corner.
+        struct Case {
+            QSize area, client;
+            bool preview;
+            QSize image;
+            QRect target;
+        };
+        const Case cases[] = {
+            {{4000, 6000}, {800, 600}, false, {4000, 3000}, {100, 1600, 4000, 3000}},
+            {{6000, 2000}, {800, 400}, false, {4000, 2000}, {1100, 100, 4000, 2000}},
+            {{4000, 6000}, {800, 600}, true, {800, 600}, {100, 1600, 4000, 3000}},
+            // Larger than the renderer makes: halved.
+            {{8192, 8192}, {1000, 500}, false, {4096, 2048}, {100, 2148, 8192, 4096}},
+        };
+        for (const Case& c : cases) {
+            const QSize image = CMainFrame::PrintImageSize(c.area, c.client, c.preview);
+            QCOMPARE(image, c.image);
+            QCOMPARE(CMainFrame::PrintTarget(c.area, image), c.target);
+        }
+    }
+
     void printsThroughAnOffScreenFrame() {
         QTemporaryDir dir;
         const QString path = WriteSample(dir.path());
@@ -242,7 +267,85 @@ private slots:
         const QString pdf = dir.path() + QStringLiteral("/view.pdf");
         printer.setOutputFileName(pdf);
         QVERIFY(CMainFrame::PrintView(view, &printer, false));
-        QVERIFY(QFileInfo(pdf).size() > 10000); // the page holds the rendered image
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // One page holding one image, of the size the page area and the window give.
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+        const QSize image = CMainFrame::PrintImageSize(
+            QSize(page.width() - 200, page.height() - 200), view->size(), false);
+        QCOMPARE(bytes.count("/Subtype /Image"), 1);
+        QVERIFY(bytes.contains("/Width " + QByteArray::number(image.width())));
+        QVERIFY(bytes.contains("/Height " + QByteArray::number(image.height())));
+    }
+
+    void printPreviewPaintsTheFrame() {
+        QTemporaryDir dir;
+        const QString path = WriteSample(dir.path());
+        CMainFrame main(QStringLiteral("Eng"));
+        main.resize(900, 700);
+        main.show();
+        QVERIFY(main.OpenDocumentFile(path));
+        QTRY_VERIFY(main.ActiveView()->height() > 200);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+                // Only OpenGL's complaints count (the off-screen platform has its own).
+                if (type != QtDebugMsg &&
+                    (m.contains(QLatin1String("GL")) ||
+                     m.contains(QLatin1String("context"), Qt::CaseInsensitive)))
+                    warnings.append(m);
+            });
+        int pages = -1;
+        QImage shown;
+        main.PrintPreview([&](QDialog& dialog) {
+            auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+            if (preview != nullptr) {
+                pages = preview->pageCount();
+                shown = preview->grab().toImage();
+            }
+            dialog.reject();
+        });
+        qInstallMessageHandler(previous);
+        QCOMPARE(pages, 1);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        // The page shows the frame: the stored view's background colour, RGB(20, 30, 180).
+        int background = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb c = shown.pixel(x, y);
+                if (std::abs(qRed(c) - 20) < 8 && std::abs(qGreen(c) - 30) < 8 &&
+                    std::abs(qBlue(c) - 180) < 8)
+                    ++background;
+            }
+        QVERIFY2(background > 1000, qPrintable(QString::number(background)));
+    }
+
+    void arrangeIconsLinesUpMinimisedWindows() {
+        QTemporaryDir dir;
+        const QString path = WriteSample(dir.path());
+        CMainFrame main(QStringLiteral("Eng"));
+        main.resize(1000, 800);
+        main.show();
+        QVERIFY(main.OpenDocumentFile(path));
+        main.Action(57648)->trigger(); // a third window
+        QList<QMdiSubWindow*> windows = main.MdiArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(windows.size(), 3);
+        windows[0]->showMinimized();
+        windows[2]->showMinimized();
+        windows[0]->move(300, 40);
+        windows[2]->move(20, 200);
+        QCOMPARE(windows[0]->pos(), QPoint(300, 40));
+        const QRect normal = windows[1]->geometry();
+        main.Action(57649)->trigger();
+        const int bottom = main.MdiArea()->viewport()->rect().bottom();
+        QCOMPARE(windows[0]->geometry().bottom(), bottom);
+        QCOMPARE(windows[2]->geometry().bottom(), bottom);
+        QCOMPARE(windows[0]->x(), 0);
+        QCOMPARE(windows[2]->x(), windows[0]->geometry().right() + 1);
+        QCOMPARE(windows[1]->geometry(), normal);
+        QVERIFY(windows[0]->isMinimized() && windows[2]->isMinimized());
     }
 
     void recentFilesKeepFour() {

@@ -1,6 +1,7 @@
 // samplemodel: writes the sample models of a model folder.
 //   samplemodel FOLDER           FOLDER/sample.mrv and its version-1 copy FOLDER/sample_v1.mrv
 //   samplemodel --large FILE [N] a synthetic model of N bodies (100000 when not given)
+//   samplemodel --large-unique FILE [N]  the same with a solid of its own for every body
 //   samplemodel --help           the usage, nothing written
 // Exit status: 0 written, 1 a file could not be written, 2 bad usage.
 
@@ -23,7 +24,8 @@ public:
 };
 
 constexpr const char* kUsage =
-    "usage: samplemodel FOLDER\n       samplemodel --large FILE [BODIES]\n";
+    "usage: samplemodel FOLDER\n       samplemodel --large FILE [BODIES]\n"
+    "       samplemodel --large-unique FILE [BODIES]\n";
 
 int Usage() {
     std::cerr << kUsage;
@@ -55,12 +57,12 @@ int main(int argc, char** argv) {
     PrintedMessages messages;
     KelMessagesGuard guard(messages);
     KelModelDoc doc;
-    if (!args.empty() && args[0] == "--large") {
+    if (!args.empty() && (args[0] == "--large" || args[0] == "--large-unique")) {
         int n = 100000;
         if (args.size() < 2 || args.size() > 3 || args[1].starts_with('-') ||
             (args.size() == 3 && !ParseCount(args[2], n)))
             return Usage();
-        BuildLargeModel(doc, n);
+        BuildLargeModel(doc, n, args[0] == "--large-unique");
         return doc.WriteModelFile(args[1]) ? 0 : 1;
     }
     // Any other word starting with "-" is an option this program does not know.

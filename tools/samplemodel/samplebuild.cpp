@@ -390,17 +390,19 @@ void BuildSampleFrame(KelModelDoc& doc) {
     doc.BuildAttributeIndex();
 }
 
-void BuildLargeModel(KelModelDoc& doc, int bodies) {
+void BuildLargeModel(KelModelDoc& doc, int bodies, bool uniqueSolids) {
     doc.DeleteContents();
     doc.version = KelModelDoc::kVersion;
     doc.inchFraction = 16.0;
     doc.drawingFolder = "kdw";
     const int perKind = bodies / 4;
     constexpr int kMarks = 50;
+    // Shared marks are made once; unique ones once per body, in the shared ones' shapes.
+    const int marks = uniqueSolids ? std::max(perKind, kMarks) : kMarks;
     std::vector<KelGLMark*> memberMarks, plateMarks;
-    for (int i = 0; i < kMarks; ++i) {
+    for (int i = 0; i < marks; ++i) {
         KelGLMark* m = NewMark(doc, "M" + std::to_string(i), "UB305x165x40", "S355");
-        ExtrudeProfile(*m, ISectionProfile(303.4, 165, 6, 10.2), {}, 3000.0 + 100 * i);
+        ExtrudeProfile(*m, ISectionProfile(303.4, 165, 6, 10.2), {}, 3000.0 + 100 * (i % kMarks));
         memberMarks.push_back(m);
     }
     std::vector<KelGLMember*> members;
@@ -410,15 +412,15 @@ void BuildLargeModel(KelModelDoc& doc, int bodies) {
         const double x = 4000.0 * (i % 100), y = 4000.0 * ((i / 100) % 100);
         const double z = 3500.0 * (i / 10000);
         KelGLMember* m =
-            AddMember(doc, i + 1, memberMarks[static_cast<std::size_t>(i % kMarks)], {x, y, z},
+            AddMember(doc, i + 1, memberMarks[static_cast<std::size_t>(i % marks)], {x, y, z},
                       i % 2 ? kUp : kAlongX, std::to_string(i % 7), i % 2 ? "Columns" : "Beams");
         members.push_back(m);
         if (i % 1000 == 0)
             assembly->AddMember(m);
     }
-    for (int i = 0; i < kMarks; ++i) {
+    for (int i = 0; i < marks; ++i) {
         KelGLMark* m = NewMark(doc, "P" + std::to_string(i), "PL300x15", "S275");
-        ExtrudeProfile(*m, RectangleProfile(-150, -150, 150, 150 + i),
+        ExtrudeProfile(*m, RectangleProfile(-150, -150, 150, 150 + i % kMarks),
                        {CircleProfile(-100, -100, 11), CircleProfile(100, 100, 11)}, 15);
         plateMarks.push_back(m);
     }
@@ -428,14 +430,22 @@ void BuildLargeModel(KelModelDoc& doc, int bodies) {
         KelGLMember* m = members[static_cast<std::size_t>(i)];
         const KelVector at = m->Origin();
         auto* p = new KelGLPlate;
-        p->SetSolid(plateMarks[static_cast<std::size_t>(i % kMarks)]);
+        p->SetSolid(plateMarks[static_cast<std::size_t>(i % marks)]);
         p->joint = i;
         p->member = m;
         p->shop = i % 2 == 0;
         Place(*p, {at.x, at.y, at.z - 15}, kUp);
         doc.bodies.push_back(p);
         auto* g = new KelGLBoltGroup;
-        g->SetSolid(bolts[i % 3]);
+        if (uniqueSolids) {
+            // A model file shares one bolt among the groups whose grip differs by less than
+            // 0.01, so each group's bolt has a grip of its own.
+            const int k = i % 3;
+            g->SetSolid(NewBolt(doc, 16 + 4 * k, 30 + 10 * k + 0.02 * (i / 3), 60 + 20 * k,
+                                k == 2 ? "HSFG" : "BOLT"));
+        } else {
+            g->SetSolid(bolts[i % 3]);
+        }
         g->joint = i;
         g->member = m;
         g->numberX = 2;

@@ -37,5 +37,6 @@ SampleProfile SlotProfile(double cx, double cy, double length, double r);
 void BuildSampleFrame(KelModelDoc& doc);
 
 // A synthetic model of about `bodies` bodies: members, plates, bolt groups and welds in equal
-// numbers, marks and bolts shared.
-void BuildLargeModel(KelModelDoc& doc, int bodies);
+// numbers, marks and bolts shared; with `uniqueSolids` every body has a solid of its own (the
+// same shapes, each made once per body).
+void BuildLargeModel(KelModelDoc& doc, int bodies, bool uniqueSolids = false);

@@ -375,12 +375,40 @@ private:
     // The first bolt of the same grade, type and hold-down whose grip and diameter are within
     // 0.01; the bolt length does not matter. A new bolt (and its display lists) only when none.
     KelGLSolid* BoltSolid(const BoltFields& bolt) {
-        for (KelGLBolt* b : bolts_) {
-            if (std::fabs(static_cast<double>(b->grip) - bolt.grip) < 0.01 &&
+        // The bolts are looked up by squares of 0.01 in grip and diameter: a match lies in the
+        // record's square or one at most two squares away (rounding of the quotients), and the
+        // earliest of those in the list is taken.
+        const bool indexed = Indexable(bolt.grip) && Indexable(bolt.diameter);
+        const std::int64_t g = indexed ? Cell(bolt.grip) : 0;
+        const std::int64_t d = indexed ? Cell(bolt.diameter) : 0;
+        KelGLBolt* found = nullptr;
+        std::size_t first = bolts_.size();
+        auto consider = [&](std::size_t i) {
+            KelGLBolt* b = bolts_[i];
+            if (i < first && std::fabs(static_cast<double>(b->grip) - bolt.grip) < 0.01 &&
                 std::fabs(static_cast<double>(b->diameter) - bolt.diameter) < 0.01 &&
-                b->grade == bolt.grade && b->type == bolt.type && b->holdDown == bolt.holdDown)
-                return b;
+                b->grade == bolt.grade && b->type == bolt.type && b->holdDown == bolt.holdDown) {
+                found = b;
+                first = i;
+            }
+        };
+        if (indexed) {
+            for (std::int64_t dg = -2; dg <= 2; ++dg)
+                for (std::int64_t dd = -2; dd <= 2; ++dd) {
+                    const auto it = boltCells_.find(CellKey(g + dg, d + dd));
+                    if (it != boltCells_.end())
+                        for (std::size_t i : it->second)
+                            consider(i);
+                }
+            // Bolts whose sizes are too large for the squares are compared one by one.
+            for (std::size_t i : unindexedBolts_)
+                consider(i);
+        } else {
+            for (std::size_t i = 0; i < bolts_.size(); ++i)
+                consider(i);
         }
+        if (found != nullptr)
+            return found;
         auto* created = new KelGLBolt;
         created->diameter = bolt.diameter;
         created->grip = bolt.grip;
@@ -389,8 +417,21 @@ private:
         created->type = bolt.type;
         created->holdDown = bolt.holdDown;
         doc_.solids.push_back(created);
+        if (indexed)
+            boltCells_[CellKey(g, d)].push_back(bolts_.size());
+        else
+            unindexedBolts_.push_back(bolts_.size());
         bolts_.push_back(created);
         return created;
+    }
+
+    static bool Indexable(float v) { return std::isfinite(v) && std::fabs(v) < 1e12f; }
+    static std::int64_t Cell(float v) {
+        return static_cast<std::int64_t>(std::floor(static_cast<double>(v) / 0.01));
+    }
+    static std::uint64_t CellKey(std::int64_t g, std::int64_t d) {
+        return (static_cast<std::uint64_t>(g) * 0x9E3779B97F4A7C15ull) ^
+               static_cast<std::uint64_t>(d);
     }
 
     void SubRecords(KelGLBody& body) {
@@ -579,6 +620,9 @@ private:
     // Shared marks by kind: members, plates, cleats.
     MarkTable marks_[3];
     std::vector<KelGLBolt*> bolts_;
+    // Positions in bolts_ by their square of grip and diameter, and those too large for one.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> boltCells_;
+    std::vector<std::size_t> unindexedBolts_;
     // Shopped cleats and plates and welds with their members, in body order.
     std::vector<std::pair<KelGLBody*, const KelGLMember*>> fittings_;
     // Kept for every body, so that their lists keep their room.

@@ -228,6 +228,8 @@ void CMainFrame::MakeMenus() {
     window->addAction(Action(57648));
     window->addAction(QStringLiteral("&Cascade"), mdi_, &QMdiArea::cascadeSubWindows);
     window->addAction(QStringLiteral("&Tile"), mdi_, &QMdiArea::tileSubWindows);
+    window->addAction(AddCommand(57649, QStringLiteral("&Arrange Icons")));
+    connect(Action(57649), &QAction::triggered, this, &CMainFrame::ArrangeIcons);
     window->addAction(Action(5420));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -429,64 +431,111 @@ void CMainFrame::Save(bool as) {
         AddRecentFile(path);
 }
 
+QSize CMainFrame::PrintImageSize(const QSize& area, const QSize& client, bool preview) {
+    const int cw = std::max(1, client.width());
+    const int ch = std::max(1, client.height());
+    if (preview)
+        return {cw, ch};
+    const int pageW = std::max(1, area.width());
+    const int pageH = std::max(1, area.height());
+    const float q = float(ch) / float(cw);
+    int w, h;
+    if (pageH > pageW * q) {
+        w = pageW;
+        h = int(pageW * q);
+    } else {
+        h = pageH;
+        w = int(pageH / q);
+    }
+    // The off-screen frame stays within what the renderer can make.
+    const double shrink = std::min(1.0, 4096.0 / std::max(w, h));
+    return {std::max(1, int(w * shrink)), std::max(1, int(h * shrink))};
+}
+
+QRect CMainFrame::PrintTarget(const QSize& area, const QSize& image) {
+    const int pageW = std::max(1, area.width());
+    const int pageH = std::max(1, area.height());
+    const double w = std::max(1, image.width());
+    const double h = std::max(1, image.height());
+    int dw, dh;
+    if (h * pageW / (w * pageH) > 1.0) {
+        dh = pageH;
+        dw = int(pageH / (h / w));
+    } else {
+        dw = pageW;
+        dh = int(pageW * h / w);
+    }
+    return {(pageW - dw) / 2 + 100, (pageH - dh) / 2 + 100, dw, dh};
+}
+
 bool CMainFrame::PrintView(CModroverView* view, QPrinter* printer, bool forPreview) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const int pageW = std::max(1, page.width() - 200);
-    const int pageH = std::max(1, page.height() - 200);
-    const float q = float(view->height()) / float(std::max(1, view->width()));
-    int w = std::max(1, view->width()), h = std::max(1, view->height());
-    if (!forPreview) {
-        if (pageH > pageW * q) {
-            w = pageW;
-            h = int(pageW * q);
-        } else {
-            h = pageH;
-            w = int(pageH / q);
-        }
-        // The off-screen frame stays within what the renderer can make.
-        const double shrink = std::min(1.0, 4096.0 / std::max(w, h));
-        w = std::max(1, int(w * shrink));
-        h = std::max(1, int(h * shrink));
-    }
+    const QSize area(page.width() - 200, page.height() - 200);
+    const QSize size = PrintImageSize(area, view->size(), forPreview);
     KelOffscreenView offscreen(view->Document()->Scene());
     KelCamera camera = view->Camera();
-    camera.SetAspect(w, h);
+    camera.SetAspect(size.width(), size.height());
     KelFrameOptions options;
     options.printing = true;
-    const QImage image = offscreen.Render(camera, view->Settings(), w, h, options);
+    const QImage image =
+        offscreen.Render(camera, view->Settings(), size.width(), size.height(), options);
     QApplication::restoreOverrideCursor();
     if (image.isNull())
         return false;
     QPainter p(printer);
-    int dw, dh;
-    if (double(h) * pageW / (double(w) * pageH) > 1.0) {
-        dh = pageH;
-        dw = int(pageH / (double(h) / w));
-    } else {
-        dw = pageW;
-        dh = int(pageW * double(h) / w);
-    }
-    p.drawImage(QRect((pageW - dw) / 2 + 100, (pageH - dh) / 2 + 100, dw, dh), image);
+    p.drawImage(PrintTarget(area, size), image);
     return true;
 }
 
-void CMainFrame::Print(bool preview) {
+void CMainFrame::PrintPreview(const std::function<void(QDialog&)>& shown) {
     CModroverView* view = ActiveView();
     if (view == nullptr)
         return;
     QPrinter& printer = SharedPrinter();
     printer.setDocName(view->Document()->Title());
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [view](QPrinter* pr) { PrintView(view, pr, true); });
+    if (shown)
+        QMetaObject::invokeMethod(
+            &dialog, [&dialog, &shown] { shown(dialog); }, Qt::QueuedConnection);
+    dialog.exec();
+}
+
+void CMainFrame::Print(bool preview) {
     if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [view](QPrinter* pr) { PrintView(view, pr, true); });
-        dialog.exec();
+        PrintPreview();
         return;
     }
+    CModroverView* view = ActiveView();
+    if (view == nullptr)
+        return;
+    QPrinter& printer = SharedPrinter();
+    printer.setDocName(view->Document()->Title());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         PrintView(view, &printer, false);
+}
+
+void CMainFrame::ArrangeIcons() {
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    int bottom = area.bottom() + 1;
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            bottom -= rowHeight;
+            x = 0;
+            rowHeight = 0;
+        }
+        w->move(x, bottom - size.height());
+        x += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
 }
 
 void CMainFrame::ChooseDrawingsFolder(const QString* chosen) {

@@ -4,12 +4,14 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 
 class CChildFrame;
 class CModelBrowser;
 class CModroverDoc;
 class CModroverView;
 class QAction;
+class QDialog;
 class QActionGroup;
 class QMdiArea;
 class QMdiSubWindow;
@@ -41,6 +43,18 @@ public:
     // proportions (at the window's size for a preview), centred in the page less 100 pixels all
     // round. False when nothing could be rendered.
     static bool PrintView(CModroverView* view, QPrinter* printer, bool preview);
+    // The size of the off-screen frame for a page area (the printable area less 100 pixels all
+    // round) and a window of `client` pixels: the window's size in a preview, else as large as
+    // the area allows in the window's proportions.
+    static QSize PrintImageSize(const QSize& area, const QSize& client, bool preview);
+    // Where an image of that size goes on the page: the largest rectangle of its proportions
+    // within the area, centred in it and offset by the 100-pixel margin.
+    static QRect PrintTarget(const QSize& area, const QSize& image);
+    // The print preview of the active view (modal); `shown` is called with the open dialog.
+    void PrintPreview(const std::function<void(QDialog&)>& shown = {});
+    // Places the minimised document windows side by side along the bottom of the MDI area, left
+    // to right in the order they were opened, rows going upwards when one is full.
+    void ArrangeIcons();
     // The drawings folder command of the active document; `chosen` replaces the folder dialog.
     void ChooseDrawingsFolder(const QString* chosen = nullptr);
 

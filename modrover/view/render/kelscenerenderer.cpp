@@ -391,11 +391,16 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         if (count == 0)
             return;
         const std::uint32_t firstIndex = kind == GL_TRIANGLES ? r.triangleFirst : r.lineFirst;
+        // Only the vertices the primitives use, so that no other vertex is transformed and lit:
+        // faces use the solid's first vertices, edges those and any after them.
+        const std::uint32_t low = r.vertexFirst;
+        const std::uint32_t high =
+            r.vertexFirst + (kind == GL_TRIANGLES ? r.faceVertexCount : r.vertexCount) - 1;
         KelForEachPlacement(body, [&](const KelPlacement& p) {
             Multiply(view_, p, m);
             glLoadMatrixd(m);
-            glDrawRangeElements(kind, r.vertexFirst, r.vertexFirst + r.vertexCount - 1,
-                                GLsizei(count), GL_UNSIGNED_INT, IndexOffset(firstIndex));
+            glDrawRangeElements(kind, low, high, GLsizei(count), GL_UNSIGNED_INT,
+                                IndexOffset(firstIndex));
         });
     };
 

@@ -1,8 +1,9 @@
 #pragma once
 // Every solid of a model tessellated once, in the solid's own coordinates, into shared arrays:
 // one vertex array (positions and normals) with index ranges per solid for its triangles and for
-// its edges as line pairs. The view uploads the arrays once and draws each body as the range of
-// its solid with the body's matrix; the exporters read the same triangles.
+// its edges as line pairs (an edge's ends are the face vertices at the same places). The view
+// uploads the arrays once and draws each body as the range of its solid with the body's matrix; the
+// exporters read the same triangles.
 
 #include <cstdint>
 #include <unordered_map>
@@ -14,6 +15,8 @@ class KelModelDoc;
 struct KelSolidRange {
     std::uint32_t vertexFirst = 0; // the solid's vertices are contiguous
     std::uint32_t vertexCount = 0;
+    // The faces' vertices come first; edges use them where they can and their own after them.
+    std::uint32_t faceVertexCount = 0;
     std::uint32_t triangleFirst = 0; // first index in triangleIndices
     std::uint32_t triangleCount = 0; // number of indices (three per triangle)
     std::uint32_t lineFirst = 0;     // first index in lineIndices
