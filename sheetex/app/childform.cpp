@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -70,6 +71,19 @@ TChildForm::TChildForm(TMainForm* main, bool statusItem) : main_(main) {
     SyncDeviceSize();
 
     scrollView_->OnPaint = [this](QImage& image) { PaintDrawing(image); };
+    scrollView_->OnBeginPass = [this] { return BeginPaintPass(); };
+    scrollView_->OnPaintStrip = [this](QImage& image, const QRect& strip) {
+        return PaintStrip(image, strip);
+    };
+    scrollView_->OnViewState = [this] {
+        // Where the next paint will put the view, without moving it now.
+        TViewState state{view_->Left, view_->Top, view_->XScale, view_->YScale};
+        if (scrollView_->HorzVisible())
+            state.left = view_->HomeLeft + scrollView_->HorzPosition() / view_->XScale;
+        if (scrollView_->VertVisible())
+            state.top = view_->HomeTop + scrollView_->VertPosition() / view_->YScale;
+        return state;
+    };
     scrollView_->OnMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
         MouseDown(b, m, x, y);
     };
@@ -137,11 +151,24 @@ bool TChildForm::OpenFile(const std::string& path) {
     messages.ProgressCaption("Loading Quarrik Drawing ...");
     messages.ProgressPosition(0);
     messages.ProgressText("Reading \"" + path + "\"");
+    messages.ProgressCancellable(true);
     messages.ProgressShow();
     const bool preferModel =
         (main_->ZipMode == 2 || main_->ZipMode == 3) && main_->Options.packagedXRefsView;
+    // Events are handled between the reader's steps; the half-read drawing is not painted.
+    scrollView_->SetPaintEnabled(false);
     const bool ok = LoadWindowDrawing(*drawing_, path, preferModel);
+    scrollView_->SetPaintEnabled(true);
+    const bool cancelled = !ok && messages.ProgressCancelled();
     messages.ProgressHide();
+    messages.ProgressCancellable(false);
+    if (cancelled) {
+        // The user stopped the read: the window goes, quietly, and the file can be tried again.
+        loadCancelled_ = true;
+        QApplication::restoreOverrideCursor();
+        close();
+        return false;
+    }
     if (!ok && IsDxfPath(path)) {
         // Nothing DXF could be read: no window shows the file.
         QApplication::restoreOverrideCursor();
@@ -202,14 +229,124 @@ void TChildForm::PaintDrawing(QImage& image) {
     view_->Canvas = &canvas;
     view_->SetDrawMode(NormalDrawMode());
     drawing_->Draw(*view_);
+    PaintSelectFrame(*view_);
+    view_->Canvas = nullptr;
+}
+
+void TChildForm::PaintSelectFrame(TViewPort& view) {
     TSelectTool* select = main_->SelectTool();
     if (select) {
         if (main_->CurrentTool() == select && select->View == view_.get())
-            select->DrawFrame(*view_);
+            select->DrawFrame(view);
         else if (select->View == view_.get())
             select->ForgetSelection();
     }
-    view_->Canvas = nullptr;
+}
+
+namespace {
+
+// The drawing pass of a window in slices. The entities to draw are found in the first slice, for
+// the view at the start; any change to the view or the drawing drops the pass (the window
+// invalidates), and a list that changed all the same starts the pass again.
+class TWindowPaintPass : public TPaintPass {
+public:
+    TWindowPaintPass(TChildForm& form, TDrawing& drawing, const TViewPort& view, QColor paper)
+        : form_(form), drawing_(drawing), view_(view), paper_(paper), at_(drawing.Entities.end()) {
+        view_.Canvas = nullptr;
+    }
+
+    bool Step(QImage& image, int budgetMs) override {
+        QElapsedTimer clock;
+        clock.start();
+        if (!started_ || version_ != drawing_.Entities.Version()) {
+            if (started_)
+                image.fill(paper_);
+            started_ = true;
+            version_ = drawing_.Entities.Version();
+            whole_ = drawing_.CollectDrawn(view_, list_);
+            next_ = 0;
+            at_ = drawing_.Entities.begin();
+            // Finding them may take the slice's time: drawing starts in the next one.
+            if (clock.elapsed() >= budgetMs)
+                return false;
+        }
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        view_.Canvas = &canvas;
+        // Short runs of entities, the clock read between runs.
+        constexpr size_t Run = 128;
+        const TDrawObj* run[Run];
+        for (;;) {
+            size_t count = 0;
+            if (whole_) {
+                for (const auto end = drawing_.Entities.end(); count < Run && at_ != end; ++at_)
+                    run[count++] = *at_;
+                if (count == 0)
+                    break;
+                drawing_.DrawRun(view_, {run, count});
+            } else {
+                count = std::min(Run, list_.size() - next_);
+                if (count == 0)
+                    break;
+                drawing_.DrawRun(view_, {list_.data() + next_, count});
+                next_ += count;
+            }
+            if (clock.elapsed() >= budgetMs) {
+                view_.Canvas = nullptr;
+                return false;
+            }
+        }
+        form_.PaintSelectFrame(view_);
+        view_.Canvas = nullptr;
+        return true;
+    }
+
+private:
+    TChildForm& form_;
+    TDrawing& drawing_;
+    TViewPort view_;
+    QColor paper_;
+    bool started_ = false;
+    bool whole_ = false;
+    std::uint64_t version_ = 0;
+    std::vector<const TDrawObj*> list_;
+    size_t next_ = 0;
+    TDLList<TDrawObj>::const_iterator at_;
+};
+
+} // namespace
+
+std::unique_ptr<TPaintPass> TChildForm::BeginPaintPass() {
+    // A small drawing is drawn whole at once: no older picture flashes first.
+    if (drawing_->EntityCount() < slicedFrom_)
+        return nullptr;
+    SyncDeviceSize();
+    view_->SyncToScroll();
+    view_->SetDrawMode(NormalDrawMode());
+    return std::make_unique<TWindowPaintPass>(*this, *drawing_, *view_, scrollView_->Background());
+}
+
+bool TChildForm::PaintStrip(QImage& image, const QRect& strip) {
+    // The selection frame is drawn over the whole picture: with a selection, all is drawn again.
+    if (drawing_->SelectionCount() > 0)
+        return false;
+    SyncDeviceSize();
+    view_->SyncToScroll();
+    QPainter painter(&image);
+    painter.setClipRect(strip);
+    painter.translate(strip.topLeft());
+    TQtCanvas canvas(painter);
+    // The same mapping, with the strip's corner as the device origin and its size as the area,
+    // so that only what meets the strip is visited.
+    TViewPort part = *view_;
+    part.Canvas = &canvas;
+    part.SetDrawMode(NormalDrawMode());
+    part.Left += strip.left() / part.XScale;
+    part.Top += strip.top() / part.YScale;
+    part.DeviceWidth = strip.width();
+    part.DeviceHeight = strip.height();
+    drawing_->Draw(part);
+    return true;
 }
 
 void TChildForm::ZoomIn() {

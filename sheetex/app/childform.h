@@ -17,6 +17,9 @@ class TLayerDef;
 class TMainForm;
 class TScrollView;
 
+class TPaintPass;
+class TViewPort;
+
 class TChildForm : public QMdiSubWindow, public TToolWindow {
     Q_OBJECT
 public:
@@ -28,6 +31,8 @@ public:
     // False when the file could not be read. A DXF file that could not be read closes the
     // window; any other leaves it open and empty.
     bool OpenFile(const std::string& path);
+    // The user cancelled the read of OpenFile; the window has closed.
+    bool LoadCancelled() const { return loadCancelled_; }
     void ZoomIn();
     void ZoomOut();
     void ZoomAll();
@@ -78,6 +83,14 @@ public:
 
     // Draws the drawing into an image the size of the client area (the paint handler).
     void PaintDrawing(QImage& image);
+    // The same picture a slice at a time, and one strip of it (see TScrollView).
+    std::unique_ptr<TPaintPass> BeginPaintPass();
+    bool PaintStrip(QImage& image, const QRect& strip);
+    // The selection frame of the select tool, drawn over the finished picture.
+    void PaintSelectFrame(TViewPort& view);
+    // Drawings of at least this many entities are drawn in slices between events.
+    static constexpr int SlicedFrom = 20000;
+    void SetSlicedFrom(int entities) { slicedFrom_ = entities; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,4 +119,6 @@ private:
     TRepeatZoom repeatZoom_ = TRepeatZoom::None;
     bool firstActivation_ = true;
     bool firstShow_ = true;
+    bool loadCancelled_ = false;
+    int slicedFrom_ = SlicedFrom;
 };

@@ -34,10 +34,14 @@ void SetDrawingLoader(TDrawingLoader loader) {
 }
 
 bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferModelXRefs) {
-    if (Loader())
-        return Loader()(drawing, path, preferModelXRefs);
     try {
+        if (Loader())
+            return Loader()(drawing, path, preferModelXRefs);
         return LoadWithReaders(drawing, path, preferModelXRefs);
+    } catch (const ELoadCancelled&) {
+        // The user stopped the read: what was read is given back, and nothing is said.
+        drawing.Clear();
+        return false;
 #if defined(SHEETEX_HAS_DXF)
     } catch (const EFOpenError&) {
         // A DXF file that cannot be opened: nothing was read.

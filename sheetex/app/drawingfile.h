@@ -16,7 +16,8 @@ bool IsDxfPath(const std::string& path);
 std::unique_ptr<TDrawing> NewWindowDrawing();
 
 // Loads a file into a window's drawing; false when it could not be read, and for a DXF path
-// also when the file holds no DXF section at all (empty, or not DXF).
+// also when the file holds no DXF section at all (empty, or not DXF), and when the user cancelled
+// the read in the progress window (then the drawing is empty and nothing was said).
 bool LoadWindowDrawing(TDrawing& drawing, const std::string& path, bool preferModelXRefs);
 
 // Tests may replace the loader (for drawings built in memory); an empty function restores it.

@@ -41,6 +41,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -334,7 +335,7 @@ bool TMainForm::OpenDrawing(const std::string& path) {
     mdi_->setActiveSubWindow(child);
     if (lastActive_ != child)
         SubWindowActivated(child);
-    if (!child->OpenFile(full) && IsDxfPath(full)) {
+    if (!child->OpenFile(full) && (IsDxfPath(full) || child->LoadCancelled())) {
         // The window has closed again: the one before is the active window again.
         if (previous) {
             mdi_->setActiveSubWindow(previous);
@@ -647,8 +648,18 @@ void TMainForm::FirstShow() {
         ApplyPlacement(*windowSettings_.mainWindow);
     if (!arguments_.empty())
         CloseSplash();
+    UpdateMenuItems();
+    // The files of the command line load once the frame is on the screen: a show event comes
+    // before the window is mapped, and a long read here would leave the screen empty.
+    QTimer::singleShot(0, this, &TMainForm::StartWhenShown);
+}
+
+void TMainForm::StartWhenShown() {
+    // The frame's own events first: it shows and paints before the first file is read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ProcessCommandLine();
     UpdateMenuItems();
+    startupDone_ = true;
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

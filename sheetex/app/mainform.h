@@ -47,6 +47,8 @@ public:
     // The first-show sequence (settings, tools, placement, command line) runs once; the
     // program calls it through showEvent, tests may call it without showing the window.
     void FirstShow();
+    // The command line has been processed (once the frame was on the screen).
+    bool StartupDone() const { return startupDone_; }
 
     bool OpenDrawing(const std::string& path);
     // Shows a text report: activates the report window of the same full path, else opens a new
@@ -195,7 +197,9 @@ private:
     std::unique_ptr<QPrinter> printer_;
     TChildForm* lastActive_ = nullptr;
     std::string helpFile_;
+    void StartWhenShown();
     bool firstShowDone_ = false;
+    bool startupDone_ = false;
     // Drawing windows made so far: a new window takes the next place of the cascade.
     int windowsCreated_ = 0;
     TSelectModelDlg* selectModel_ = nullptr;

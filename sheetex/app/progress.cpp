@@ -3,8 +3,10 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
@@ -14,9 +16,41 @@ TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
     label_->setMinimumWidth(360);
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
+    auto* buttons = new QDialogButtonBox(this);
+    cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel_->hide();
+    connect(cancel_, &QPushButton::clicked, this, &TProgressDlg::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     layout->addWidget(bar_);
+    layout->addWidget(buttons);
+}
+
+void TProgressDlg::SetCancellable(bool cancellable) {
+    cancellable_ = cancellable;
+    cancelled_ = false;
+    cancel_->setVisible(cancellable);
+    // Other windows must not take clicks or keys while events are handled between steps.
+    if (!isVisible())
+        setWindowModality(cancellable ? Qt::ApplicationModal : Qt::NonModal);
+    sinceEvents_.start();
+}
+
+void TProgressDlg::KeepResponsive() {
+    if (!cancellable_ || !isVisible())
+        return;
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < 30)
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sinceEvents_.start();
+}
+
+void TProgressDlg::reject() {
+    // Escape, the close button and Cancel stop the work; the dialog hides when the work ends.
+    if (cancellable_)
+        cancelled_ = true;
+    else
+        QDialog::reject();
 }
 
 void TProgressDlg::SetText(const QString& text) {
@@ -69,8 +103,19 @@ void TQtMessages::ProgressRange(long long minimum, long long maximum) {
 }
 
 void TQtMessages::ProgressPosition(long long position) {
-    if (progress_)
+    if (progress_) {
         progress_->SetPosition(position);
+        progress_->KeepResponsive();
+    }
+}
+
+void TQtMessages::ProgressCancellable(bool cancellable) {
+    if (progress_)
+        progress_->SetCancellable(cancellable);
+}
+
+bool TQtMessages::ProgressCancelled() const {
+    return progress_ && progress_->Cancelled();
 }
 
 void TQtMessages::ProgressShow() {

@@ -1,13 +1,17 @@
 #pragma once
 // The one shared progress window ("Progress"): a text line and a bar from 0 to 100. The file
-// readers drive it through the message seam (TQtMessages).
+// readers drive it through the message seam (TQtMessages). While a drawing is read the window
+// keeps the program painting (events are handled between steps, other windows take no input) and
+// offers Cancel.
 
 #include "messages.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TProgressDlg : public QDialog {
     Q_OBJECT
@@ -21,9 +25,24 @@ public:
     int Percent() const;
     QString Text() const;
 
+    // Shows Cancel and blocks input to the other windows while the work runs.
+    void SetCancellable(bool cancellable);
+    bool Cancellable() const { return cancellable_; }
+    bool Cancelled() const { return cancelled_; }
+    // Handles waiting events (paints, the Cancel button) at most every few hundredths of a second.
+    void KeepResponsive();
+    QPushButton* CancelButton() const { return cancel_; }
+
+protected:
+    void reject() override;
+
 private:
     QLabel* label_;
     QProgressBar* bar_;
+    QPushButton* cancel_;
+    QElapsedTimer sinceEvents_;
+    bool cancellable_ = false;
+    bool cancelled_ = false;
     long long minimum_ = 0;
     long long maximum_ = 100;
 };
@@ -41,6 +60,8 @@ public:
     void ProgressPosition(long long position) override;
     void ProgressShow() override;
     void ProgressHide() override;
+    void ProgressCancellable(bool cancellable) override;
+    bool ProgressCancelled() const override;
 
 private:
     TProgressDlg* progress_;

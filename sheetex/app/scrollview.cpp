@@ -10,8 +10,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <cmath>
 
 TScrollView::TScrollView(QWidget* parent) : QAbstractScrollArea(parent) {
     background_ = palette().color(QPalette::Base);
@@ -27,6 +30,9 @@ TScrollView::TScrollView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setFocusProxy(this);
+    passTimer_.setSingleShot(true);
+    passTimer_.setInterval(0);
+    connect(&passTimer_, &QTimer::timeout, this, &TScrollView::ContinuePass);
 }
 
 int TScrollView::ClientWidth() const {
@@ -81,13 +87,20 @@ bool TScrollView::VertVisible() const {
 }
 
 void TScrollView::Invalidate() {
+    CancelPass();
     cacheValid_ = false;
     viewport()->update();
 }
 
 void TScrollView::Repaint() {
+    CancelPass();
     cacheValid_ = false;
     viewport()->repaint();
+}
+
+void TScrollView::CancelPass() {
+    pass_.reset();
+    passTimer_.stop();
 }
 
 void TScrollView::SetBackground(bool showColors, TColor paper) {
@@ -97,25 +110,119 @@ void TScrollView::SetBackground(bool showColors, TColor paper) {
     Invalidate();
 }
 
+QSize TScrollView::CacheSize() const {
+    return QSize(std::max(1, ClientWidth()), std::max(1, ClientHeight())) *
+           viewport()->devicePixelRatioF();
+}
+
+TViewState TScrollView::CurrentState() const {
+    return OnViewState ? OnViewState() : TViewState{};
+}
+
 void TScrollView::RenderCache() {
+    CancelPass();
     const qreal ratio = viewport()->devicePixelRatioF();
-    const QSize size(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
-    if (cache_.size() != size * ratio || cache_.devicePixelRatio() != ratio) {
-        cache_ = QImage(size * ratio, QImage::Format_RGB32);
+    if (cache_.size() != CacheSize() || cache_.devicePixelRatio() != ratio) {
+        cache_ = QImage(CacheSize(), QImage::Format_RGB32);
         cache_.setDevicePixelRatio(ratio);
     }
     cache_.fill(background_);
     if (OnPaint)
         OnPaint(cache_);
     cacheValid_ = true;
+    cacheState_ = CurrentState();
+    hasPicture_ = true;
 }
 
 const QImage& TScrollView::Cache() {
-    const qreal ratio = viewport()->devicePixelRatioF();
-    if (!cacheValid_ ||
-        cache_.size() != QSize(std::max(1, ClientWidth()), std::max(1, ClientHeight())) * ratio)
+    if (!cacheValid_ || cache_.size() != CacheSize())
         RenderCache();
     return cache_;
+}
+
+bool TScrollView::StartPass() {
+    pass_ = OnBeginPass();
+    if (!pass_)
+        return false;
+    back_ = QImage(CacheSize(), QImage::Format_RGB32);
+    back_.setDevicePixelRatio(viewport()->devicePixelRatioF());
+    back_.fill(background_);
+    passState_ = CurrentState();
+    // The paint that starts a pass shows the older picture at once; the pass goes on between
+    // events.
+    passTimer_.start();
+    return true;
+}
+
+bool TScrollView::StepPass(int budgetMs) {
+    if (!pass_)
+        return false;
+    if (!pass_->Step(back_, budgetMs)) {
+        passTimer_.start();
+        return false;
+    }
+    pass_.reset();
+    cache_.swap(back_);
+    back_ = QImage();
+    cacheValid_ = true;
+    cacheState_ = passState_;
+    hasPicture_ = true;
+    return true;
+}
+
+void TScrollView::ContinuePass() {
+    if (StepPass(sliceMs_))
+        viewport()->update();
+}
+
+void TScrollView::PaintInterim(QPainter& painter) {
+    painter.fillRect(viewport()->rect(), background_);
+    if (!hasPicture_ || !OnViewState)
+        return;
+    // Where the older picture's pixels lie in the current view.
+    const TViewState now = CurrentState();
+    const TViewState& was = cacheState_;
+    if (was.xScale == 0.0 || was.yScale == 0.0)
+        return;
+    QTransform transform;
+    transform.translate((was.left - now.left) * now.xScale, (was.top - now.top) * now.yScale);
+    transform.scale(now.xScale / was.xScale, now.yScale / was.yScale);
+    painter.save();
+    painter.setTransform(transform);
+    painter.drawImage(QPoint(0, 0), cache_);
+    painter.restore();
+}
+
+bool TScrollView::ScrollCache(int dx, int dy) {
+    const QRect area(0, 0, ClientWidth(), ClientHeight());
+    if (!cacheValid_ || pass_ || !paintEnabled_ || !OnPaintStrip || !OnViewState ||
+        cache_.size() != CacheSize() || std::abs(dx) >= area.width() ||
+        std::abs(dy) >= area.height())
+        return false;
+    // Only a scroll of the picture as it was drawn: the same scales, moved by what the bars
+    // moved (a zoom changes the bars too, on its way to a new picture).
+    const TViewState was = cacheState_;
+    const TViewState now = CurrentState();
+    if (now.xScale != was.xScale || now.yScale != was.yScale ||
+        std::abs((was.left - now.left) * now.xScale - dx) > 0.5 ||
+        std::abs((was.top - now.top) * now.yScale - dy) > 0.5)
+        return false;
+    // The picture moves with the drawing; only the uncovered strips are drawn.
+    QImage moved(cache_.size(), QImage::Format_RGB32);
+    moved.setDevicePixelRatio(cache_.devicePixelRatio());
+    moved.fill(background_);
+    {
+        QPainter painter(&moved);
+        painter.drawImage(QPoint(dx, dy), cache_);
+    }
+    const QRegion uncovered = QRegion(area).subtracted(QRegion(area.translated(dx, dy)));
+    for (const QRect& strip : uncovered)
+        if (!OnPaintStrip(moved, strip))
+            return false;
+    cache_.swap(moved);
+    cacheState_ = now;
+    viewport()->update();
+    return true;
 }
 
 void TScrollView::ReleaseScrollBars() {
@@ -232,15 +339,21 @@ void TScrollView::paintEvent(QPaintEvent* event) {
         painter.fillRect(viewport()->rect(), background_);
         return;
     }
-    // Only the asked area is copied from the cache: a band moving over a large drawing costs
-    // the pixels it touches.
-    const QImage& cache = Cache();
-    const qreal ratio = cache.devicePixelRatio();
+    if ((!cacheValid_ || cache_.size() != CacheSize()) && !pass_)
+        if (!OnBeginPass || !StartPass())
+            RenderCache();
     const QRegion area = event->region();
-    for (const QRect& rect : area) {
-        const QRectF source(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
-                            rect.height() * ratio);
-        painter.drawImage(QRectF(rect), cache, source);
+    if (cacheValid_) {
+        // Only the asked area is copied from the cache: a band moving over a large drawing
+        // costs the pixels it touches.
+        const qreal ratio = cache_.devicePixelRatio();
+        for (const QRect& rect : area) {
+            const QRectF source(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
+                                rect.height() * ratio);
+            painter.drawImage(QRectF(rect), cache_, source);
+        }
+    } else {
+        PaintInterim(painter);
     }
     if (rubber_.empty() && !CaretVisible())
         return;
@@ -293,11 +406,13 @@ void TScrollView::paintEvent(QPaintEvent* event) {
 void TScrollView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateBars();
+    CancelPass();
     cacheValid_ = false;
 }
 
-void TScrollView::scrollContentsBy(int, int) {
-    Invalidate();
+void TScrollView::scrollContentsBy(int dx, int dy) {
+    if (!ScrollCache(dx, dy))
+        Invalidate();
 }
 
 void TScrollView::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,9 @@
 // The scrolling paint control of a drawing window. Scroll bars step 100 pixels and track live;
 // the drawing is painted into a cached image, and the tools' rubber bands are drawn over that
 // image instead of being inverted onto the screen, so moving a band never redraws the drawing.
+// On big drawings the window stays quick: a scroll moves the cached picture and draws only the
+// strip it uncovers, and after a zoom the old picture is shown scaled at once while the new one
+// is drawn in slices between events (a newer change drops the older pass).
 
 #include "drawview.h"
 
@@ -10,9 +13,30 @@
 #include <QImage>
 #include <QRegion>
 
+#include <QTimer>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+// The view a picture was drawn for: enough to show an older picture moved and scaled into the
+// current view until the exact one is drawn.
+struct TViewState {
+    double left = 0.0;
+    double top = 0.0;
+    double xScale = 1.0;
+    double yScale = -1.0;
+};
+
+// A drawing pass done a slice at a time, between events.
+class TPaintPass {
+public:
+    virtual ~TPaintPass() = default;
+    // Draws on into the image until about budgetMs milliseconds are spent; true when the
+    // picture is complete.
+    virtual bool Step(QImage& image, int budgetMs) = 0;
+};
 
 // A provisional shape shown over the drawing (device pixels). Outlines invert what is under
 // them (dotted for rubber bands, solid for strokes not yet finished); a text is drawn on its
@@ -69,6 +93,21 @@ public:
     // Renders the cache now (if stale) and gives it; for tests and exports of the screen.
     const QImage& Cache();
 
+    // Drawing in slices (optional; without it, or when it gives no pass, a paint draws the whole
+    // picture at once).
+    std::function<std::unique_ptr<TPaintPass>()> OnBeginPass;
+    // Draws the drawing into one rectangle of the image, the rest untouched; false when it
+    // cannot (then the whole picture is drawn again).
+    std::function<bool(QImage&, const QRect&)> OnPaintStrip;
+    // The view the drawing would be drawn for now.
+    std::function<TViewState()> OnViewState;
+    // A pass is under way and the window shows an older picture.
+    bool PassRunning() const { return pass_ != nullptr; }
+    // The picture the window shows is the exact one.
+    bool PictureExact() const { return cacheValid_; }
+    // Milliseconds of drawing in each slice.
+    void SetSliceBudget(int ms) { sliceMs_ = ms; }
+
     // Takes the scroll bars away at once (ranges 0), so that the client area is whole before
     // the drawing is fitted into it.
     void ReleaseScrollBars();
@@ -114,6 +153,16 @@ private:
     void UpdateBars();
     void RenderCache();
     void UpdateArea(const QRegion& area);
+    QSize CacheSize() const;
+    TViewState CurrentState() const;
+    void CancelPass();
+    // False when the drawing is drawn whole at once instead.
+    bool StartPass();
+    // One slice; true when the pass completed and its picture became the cache.
+    bool StepPass(int budgetMs);
+    void ContinuePass();
+    void PaintInterim(QPainter& painter);
+    bool ScrollCache(int dx, int dy);
 
     bool paintEnabled_ = true;
     bool cacheValid_ = false;
@@ -122,6 +171,14 @@ private:
     int vertRange_ = 0;
     QColor background_;
     QImage cache_;
+    TViewState cacheState_;
+    bool hasPicture_ = false;
+    std::unique_ptr<TPaintPass> pass_;
+    QImage back_;
+    TViewState passState_;
+    QTimer passTimer_;
+    // Short enough that an event that comes during a slice is answered soon.
+    int sliceMs_ = 25;
     std::vector<TRubberShape> rubber_;
     QRegion pendingUpdate_;
     QPoint caretPos_;

@@ -226,6 +226,26 @@ void TDrawing::Draw(TViewPort& view) {
         DrawList(view, visible);
 }
 
+bool TDrawing::CollectDrawn(TViewPort& view, std::vector<const TDrawObj*>& out) {
+    out.clear();
+    view.UpdateWorldWindow();
+    const TBox window{view.Left, view.WorldBottom, view.WorldRight, view.Top};
+    std::vector<TDrawObj*> visible;
+    {
+        std::lock_guard<std::mutex> lock(indexLock_);
+        TSpatialIndex& index = Index();
+        if (index.Covers(window))
+            return true;
+        index.Query(window, visible);
+    }
+    out.assign(visible.begin(), visible.end());
+    return false;
+}
+
+void TDrawing::DrawRun(TViewPort& view, std::span<const TDrawObj* const> run) {
+    DrawList(view, run);
+}
+
 void TDrawing::DrawSelection(TViewPort& view) {
     DrawList(view, Selection);
 }

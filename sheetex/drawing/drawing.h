@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -449,6 +450,12 @@ public:
     void ComputeExtents();
     void SetFontName(const std::string& name) { FontName = name; }
     void Draw(TViewPort& view);
+    // Draw in slices: the entities a pass over the view's window draws, in drawing order, and
+    // then any run of them. Each run sets up the pass's pen, brush and font first, so the runs
+    // of one collection, drawn in order, give the picture of Draw. CollectDrawn is true, and
+    // collects nothing, when the window takes in every entity: the pass then walks the list.
+    bool CollectDrawn(TViewPort& view, std::vector<const TDrawObj*>& out);
+    void DrawRun(TViewPort& view, std::span<const TDrawObj* const> run);
     void DrawSelection(TViewPort& view);
     // Draws one entity as a drawing pass would (a new entity over what is already drawn).
     void DrawEntity(TViewPort& view, const TDrawObj& entity);

@@ -20,6 +20,11 @@ void SetMessages(TMessages* messages) {
     current = messages;
 }
 
+void CheckProgressCancelled() {
+    if (Messages().ProgressCancelled())
+        throw ELoadCancelled{};
+}
+
 void TRecordingMessages::Message(const std::string& text, const std::string& caption) {
     messages.push_back(caption.empty() ? text : caption + ": " + text);
 }

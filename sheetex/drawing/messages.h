@@ -21,7 +21,18 @@ public:
     virtual void ProgressPosition(long long) {}
     virtual void ProgressShow() {}
     virtual void ProgressHide() {}
+    // Whether the progress window offers Cancel (reading a drawing does; other work does not).
+    virtual void ProgressCancellable(bool) {}
+    // The user asked to stop the work the progress window shows.
+    virtual bool ProgressCancelled() const { return false; }
 };
+
+// Thrown by a reader at a progress step when the user cancelled the read; the caller gives back
+// what was read and reports nothing.
+struct ELoadCancelled {};
+
+// Throws ELoadCancelled when the user cancelled; the readers call it where they move the bar.
+void CheckProgressCancelled();
 
 // The process-wide seam. Until the application sets one, messages are dropped.
 TMessages& Messages();
@@ -41,11 +52,14 @@ public:
     void ProgressPosition(long long position) override;
     void ProgressShow() override { progress.push_back("show"); }
     void ProgressHide() override { progress.push_back("hide"); }
+    bool ProgressCancelled() const override { return cancelAt >= 0 && lastPosition >= cancelAt; }
 
     // "caption: text" when there is a caption, else the text alone.
     std::vector<std::string> messages;
     std::vector<std::string> progress;
     long long lastPosition = 0;
+    // The recorded user cancels once a progress position reaches this (negative: never).
+    long long cancelAt = -1;
 
 private:
     bool withProgress_;

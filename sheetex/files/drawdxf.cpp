@@ -300,6 +300,7 @@ void TDXFDrawing::StartProgress(long long size) {
 void TDXFDrawing::StepProgress() {
     nextProgress_ = lines_ + progressStep_;
     Messages().ProgressPosition(pairs_->Position());
+    CheckProgressCancelled();
 }
 
 void TDXFDrawing::SkipToRecord() {

@@ -26,8 +26,10 @@ void TKdwProgress::AddToMaximum(long long size) {
 
 void TKdwProgress::Line(long long filePosition) {
     ++counter;
-    if (enabled && counter % step == 0)
+    if (enabled && counter % step == 0) {
         Messages().ProgressPosition(filePosition + offset);
+        CheckProgressCancelled();
+    }
 }
 
 TKdwLineReader::~TKdwLineReader() {

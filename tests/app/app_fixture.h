@@ -10,6 +10,7 @@
 #include "scrollview.h"
 #include "settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,6 +66,8 @@ protected:
                                             std::make_unique<TMapStore>(&settings));
         main_->resize(1200, 900);
         main_->show();
+        // The command line is processed once the frame is up.
+        QCoreApplication::processEvents();
         return *main_;
     }
 
