@@ -9,6 +9,7 @@
 #include "markupfiles.h"
 #include "messages.h"
 #include "packagecommands.h"
+#include "ziptool.h"
 #include "scrollview.h"
 
 #include <QApplication>

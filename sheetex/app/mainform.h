@@ -150,7 +150,6 @@ public:
     TSelectModelDlg* SelectModelDlg() const { return selectModel_; }
     TStatusCodesForm* StatusCodesForm() const { return statusCodes_; }
     TDwgStatusForm* DwgStatusForm() const { return dwgStatus_; }
-    TSettingsStore& Store() const { return *store_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

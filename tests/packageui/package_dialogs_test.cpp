@@ -51,7 +51,9 @@ TEST_F(PackageUiTest, PackageOptionsRoundTripThroughTheSettings) {
     for (const auto& [name, value] : expected)
         EXPECT_EQ(settings[name], value) << name;
 
-    // A new window reads them back into its controls; Cancel changes nothing.
+    // A new window reads them back into its controls; Cancel changes nothing. (The first window
+    // writes the model path as it goes.)
+    main_.reset();
     auto values = settings;
     TMainForm& again = Main();
     EXPECT_EQ(settings, values);
