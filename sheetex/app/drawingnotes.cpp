@@ -9,8 +9,8 @@
 #include "markupfiles.h"
 #include "messages.h"
 #include "packagecommands.h"
-#include "ziptool.h"
 #include "scrollview.h"
+#include "ziptool.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,8 +43,8 @@ bool TChildForm::SaveChanges() {
     if (drawing_->Modified && markupLayer_ && !filePath_.empty()) {
         const std::string notes = NotesPathOf(filePath_);
         // A drawing of a package under review keeps its notes in the package.
-        const bool packaged = !main_->PackagePath.empty() &&
-                              (main_->ZipMode == 2 || main_->ZipMode == 3);
+        const bool packaged =
+            !main_->PackagePath.empty() && (main_->ZipMode == 2 || main_->ZipMode == 3);
         if (drawing_->CountOnLayer(markupLayer_) == 0) {
             // No mark-up left: no notes file, rather than an empty one.
             std::error_code ec;

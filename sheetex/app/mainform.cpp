@@ -197,10 +197,10 @@ void TMainForm::CreateToolBar() {
     toolBar_ = addToolBar("Tools");
     toolBar_->setObjectName("ToolBar");
     // Buttons by command name; empty names are separators.
-    for (const char* name : {"FileOpen", "FileOpenFromModel", "FileCreatePackage", "FilePrint", "",
-                             "ViewZoomIn", "ViewZoomOut", "ViewFit", "ViewLayers",
-                             "ViewDrawingRegister", "", "ToolZoom", "ToolPan", "ToolMarkup",
-                             "ToolSelect", "", "FileExit"}) {
+    for (const char* name :
+         {"FileOpen", "FileOpenFromModel", "FileCreatePackage", "FilePrint", "", "ViewZoomIn",
+          "ViewZoomOut", "ViewFit", "ViewLayers", "ViewDrawingRegister", "", "ToolZoom", "ToolPan",
+          "ToolMarkup", "ToolSelect", "", "FileExit"}) {
         if (*name)
             toolBar_->addAction(commands_.Action(name));
         else
