@@ -11,6 +11,7 @@
 #include "printkdw.h"
 #include "qtprinttarget.h"
 #include "statusforms.h"
+#include "waitcursor.h"
 #include "winpath.h"
 #include "ziptool.h"
 
@@ -34,14 +35,6 @@
 int TDrawRegForm::SortColumn = -1;
 
 namespace {
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QStringList DrawingHeaders(const TCategory& category, bool userAttribute) {
     if (category.member) {

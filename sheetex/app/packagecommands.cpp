@@ -5,6 +5,7 @@
 #include "mailform.h"
 #include "mainform.h"
 #include "modelpar.h"
+#include "waitcursor.h"
 #include "ziptool.h"
 
 #include <QApplication>
@@ -26,15 +27,6 @@ std::string FileNameOf(const std::string& path) {
 std::string FolderOf(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
 }
-
-// The hourglass while an operation runs; questions asked meanwhile show the normal cursor.
-class THourglass {
-public:
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-};
 
 void ApplyHeader(TMainForm& main) {
     TPackageSession& session = main.Package();
@@ -104,7 +96,7 @@ bool OpenPackage(TMainForm& main, const std::string& file) {
         QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
     bool opened = false;
     {
-        THourglass hourglass;
+        TWaitCursor hourglass;
         opened = engine.OpenPackageFile(full, [](const std::string& folder, const std::string&) {
             QApplication::restoreOverrideCursor();
             std::string chosen =
@@ -152,7 +144,7 @@ bool CreatePackage(TMainForm& main, const std::string& file) {
     const std::string model = main.ModelPath;
     bool created = false;
     {
-        THourglass hourglass;
+        TWaitCursor hourglass;
         created = !model.empty() && engine.CreatePackageFile(file, model);
     }
     if (!created) {
@@ -161,7 +153,7 @@ bool CreatePackage(TMainForm& main, const std::string& file) {
     }
     main.PackagePath = engine.ArchiveA().Path();
     {
-        THourglass hourglass;
+        TWaitCursor hourglass;
         engine.PackModel(model);
         WritePackageHeader(engine, ModelVersion(model), CreatorName(), PackageOptions(main),
                            std::time(nullptr));
@@ -227,7 +219,7 @@ void AddToPackageCommand(TMainForm& main) {
         Dialogs().OpenFileName("Add File to Package", "All Files (*)", main.ModelPath);
     if (file.empty())
         return;
-    THourglass hourglass;
+    TWaitCursor hourglass;
     main.Package().Engine().AddFileToPackage(file, main.ModelPath);
 }
 
@@ -242,7 +234,7 @@ void ExtractPackageCommand(TMainForm& main) {
         return;
     bool extracted = false;
     {
-        THourglass hourglass;
+        TWaitCursor hourglass;
         extracted = main.Package().Engine().ExtractPackage(
             folder, main.Options.overwriteOnExtract, main.Options.deleteCancelledOnExtract,
             [](const std::string& target) {
@@ -274,7 +266,7 @@ bool SaveChangesCommand(TMainForm& main) {
         return false;
     bool started = false;
     {
-        THourglass hourglass;
+        TWaitCursor hourglass;
         started = engine.SaveChangesAs(file);
         // The annotation files changed so far belong in the new review copy too: without them
         // "Saving changes to package" would be said of changes left behind.

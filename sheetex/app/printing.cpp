@@ -5,25 +5,13 @@
 #include "mainform.h"
 #include "printkdw.h"
 #include "qtprinttarget.h"
+#include "waitcursor.h"
 
 #include <QApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-
-namespace {
-
-// The hourglass while printing blocks the program.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-} // namespace
 
 TPrintOptions PrintOptionsOf(const TSheetexOptions& options) {
     TPrintOptions print;

@@ -2,7 +2,10 @@
 // trip through the review copy, extracting, failures and what mail attaches.
 #include "packageui_fixture.h"
 
+#include "childform.h"
+#include "drawing.h"
 #include "drawlist.h"
+#include "drawreg.h"
 #include "mailform.h"
 #include "modelpar.h"
 #include "pkgoptions.h"
@@ -148,6 +151,45 @@ TEST_F(PackageUiTest, ReviewRoundTripThroughTheReviewCopy) {
     EXPECT_EQ(main.ZipMode, 0);
     EXPECT_TRUE(main.PackagePath.empty());
     EXPECT_TRUE(main.Package().Engine().EntriesA().empty());
+}
+
+// Mark-up made on a drawing of a package under review is saved into the review copy, and comes
+// back when the copy is opened with its base and the drawing opened from the register.
+TEST_F(PackageUiTest, AnnotationsComeBackWithTheReviewCopy) {
+    TMainForm& main = Main();
+    const fs::path model = MakeModel("98");
+    const fs::path file = CreatePackage(main, model, {"B1", "B2"}, "p.kdz");
+    Run(main, "FileClosePackage");
+    ASSERT_TRUE(OpenPackage(main, file.string()));
+    ASSERT_EQ(main.ZipMode, 2);
+
+    TDrawRegForm& reg = *main.DrawRegister();
+    ASSERT_TRUE(reg.SelectPage("fab"));
+    ASSERT_TRUE(reg.OpenListedDrawing("B1"));
+    TChildForm* window = main.ActiveDrawingWindow();
+    ASSERT_TRUE(window && window->MarkupLayer());
+    TDrawing& drawing = *window->Drawing();
+    drawing.SetCurrentAttrs(window->MarkupLayer(), RGBColor(255, 0, 0), 0.0, 1);
+    drawing.AddLine({10, 10}, {90, 40});
+    drawing.Modified = true;
+
+    // The first save of a package under review asks for the review copy's name.
+    const fs::path review = root / "review.kdz";
+    dialogs.saveNames = {review.string()};
+    ASSERT_TRUE(window->SaveChanges());
+    ASSERT_TRUE(fs::exists(review));
+    EXPECT_FALSE(drawing.Modified);
+    main.CloseAllWindows();
+    dialogs.answers = {TAnswer::No};
+    Run(main, "FileClosePackage");
+
+    ASSERT_TRUE(OpenPackage(main, review.string()));
+    ASSERT_EQ(main.ZipMode, 3);
+    ASSERT_TRUE(reg.SelectPage("fab"));
+    ASSERT_TRUE(reg.OpenListedDrawing("B1"));
+    TChildForm* again = main.ActiveDrawingWindow();
+    ASSERT_TRUE(again && again->MarkupLayer());
+    EXPECT_EQ(again->Drawing()->CountOnLayer(again->MarkupLayer()), 1);
 }
 
 TEST_F(PackageUiTest, MissingBasePackageIsAskedForAndCancellingKeepsTheCopyAlone) {
