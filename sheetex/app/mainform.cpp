@@ -715,6 +715,12 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
 
 bool TMainForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
+        // The first activation brings a register that is showing forward again.
+        if (!activatedOnce_) {
+            activatedOnce_ = true;
+            if (register_ && register_->isVisible())
+                register_->raise();
+        }
         if (markupTools_)
             markupTools_->Text.ShowCaret();
         UpdateMenuItems();

@@ -199,6 +199,7 @@ private:
     void StartWhenShown();
     bool firstShowDone_ = false;
     bool startupDone_ = false;
+    bool activatedOnce_ = false;
     // Drawing windows made so far: a new window takes the next place of the cascade.
     int windowsCreated_ = 0;
     TSelectModelDlg* selectModel_ = nullptr;
