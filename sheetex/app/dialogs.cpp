@@ -140,6 +140,19 @@ TAnswer TRecordingDialogs::Ask(const std::string& text, const std::string& capti
     return answer;
 }
 
+namespace {
+
+// The next recorded answer of a file dialog; none left is a cancelled dialog.
+std::string TakeFirst(std::deque<std::string>& names) {
+    if (names.empty())
+        return {};
+    std::string name = std::move(names.front());
+    names.pop_front();
+    return name;
+}
+
+} // namespace
+
 bool TRecordingDialogs::OpenWithDesktop(const std::string& path) {
     opened.push_back(path);
     return desktopHandlerExists;
@@ -148,11 +161,7 @@ bool TRecordingDialogs::OpenWithDesktop(const std::string& path) {
 std::string TRecordingDialogs::SaveFileName(const std::string& title, const std::string& filter,
                                             const std::string& defaultSuffix) {
     saveDialogs.push_back(title + "|" + filter + "|" + defaultSuffix);
-    if (saveNames.empty())
-        return {};
-    std::string name = saveNames.front();
-    saveNames.pop_front();
-    return name;
+    return TakeFirst(saveNames);
 }
 
 std::string TRecordingDialogs::SaveFileNameIn(const std::string& title, const std::string& filter,
@@ -166,11 +175,7 @@ std::string TRecordingDialogs::SaveFileNameIn(const std::string& title, const st
 std::string TRecordingDialogs::OpenFileName(const std::string& title, const std::string& filter,
                                             const std::string& folder) {
     openDialogs.push_back(title + "|" + filter + "|" + folder);
-    if (openNames.empty())
-        return {};
-    std::string name = openNames.front();
-    openNames.pop_front();
-    return name;
+    return TakeFirst(openNames);
 }
 
 std::string TRecordingDialogs::FolderName(const std::string& title, const std::string& folder) {

@@ -4,17 +4,14 @@
 
 #include "mailform.h"
 #include "mailpassword.h"
+#include "smtpsink.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 
 using namespace pkgtest;
@@ -146,40 +143,17 @@ TEST_F(PackageUiTest, MailSettingsComeFromTheStoreWithoutAPassword) {
     EXPECT_EQ(KeyringPassword("127.0.0.1", "nobody-here"), "");
 }
 
-int FreePort() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
 class MailSinkTest : public PackageUiTest {
 protected:
     void SetUp() override {
         PackageUiTest::SetUp();
         sink = root / "sink";
         fs::create_directories(sink);
-        port = FreePort();
-        pid = ::fork();
-        if (pid == 0) {
-            ::execl("/usr/bin/python3", "python3", SMTP_SINK, std::to_string(port).c_str(),
-                    sink.c_str(), "tester", secret, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 200 && !fs::exists(sink / "ready"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(fs::exists(sink / "ready"));
+        ASSERT_TRUE(smtp.Start(sink, "tester", secret));
+        port = smtp.Port();
     }
     void TearDown() override {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        smtp.Stop();
         PackageUiTest::TearDown();
     }
 
@@ -202,7 +176,7 @@ protected:
     static constexpr const char* secret = "s3cret-Pa55word";
     fs::path sink;
     int port = 0;
-    pid_t pid = -1;
+    TSmtpSink smtp;
 };
 
 TEST_F(MailSinkTest, SendsThroughSmtpAndAWrongPasswordShowsNoSecret) {

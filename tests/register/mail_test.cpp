@@ -2,12 +2,9 @@
 // command line, and the desktop mail program's argument list.
 #include "mail.h"
 #include "registertestutil.h"
+#include "smtpsink.h"
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 
 using namespace regtest;
@@ -126,18 +123,6 @@ TEST_F(DesktopMailTest, HandsAnArgumentListToTheMailProgram) {
     EXPECT_NE(MakeDesktopTransport((root / "missing").string())->Logon(), 0);
 }
 
-int FreePort() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
 // The command line's mail against a local SMTP sink that asks for a login.
 class SmtpMailTest : public RegisterTest {
 protected:
@@ -146,24 +131,13 @@ protected:
         sink = root / "sink";
         home = root / "home";
         fs::create_directories(sink);
-        port = FreePort();
-        pid = ::fork();
-        if (pid == 0) {
-            ::execl("/usr/bin/python3", "python3", SMTP_SINK, std::to_string(port).c_str(),
-                    sink.c_str(), "tester", secret, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 200 && !fs::exists(sink / "ready"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(fs::exists(sink / "ready"));
+        ASSERT_TRUE(smtp.Start(sink, "tester", secret));
+        port = smtp.Port();
         WriteFile(home / ".config/QUARRIK/Sheetex.conf",
                   "[General]\nMail%20User=tester\nMail%20From=sender@example.org\n");
     }
     void TearDown() override {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        smtp.Stop();
         RegisterTest::TearDown();
     }
 
@@ -184,7 +158,7 @@ protected:
     static constexpr const char* secret = "s3cret-Pa55word";
     fs::path sink, home;
     int port = 0;
-    pid_t pid = -1;
+    TSmtpSink smtp;
 };
 
 TEST_F(SmtpMailTest, SendsToEveryRecipientWithExactAttachments) {
