@@ -1,5 +1,7 @@
 #include <iostream>
+#include <memory>
 
+#include "cliprocess.h"
 #include "modeldoc.h"
 #include "modeljson.h"
 #include "modrovercli.h"
@@ -10,7 +12,10 @@ int RunInfoCommand(const std::vector<std::string>& args) {
         return CliUsage();
     KelCollectedMessages messages;
     KelMessagesGuard guard(messages);
-    KelModelDoc doc;
+    auto kept = std::make_unique<KelModelDoc>();
+    KelModelDoc& doc = *kept;
+    // The document lives to the end of the process, which follows the printing.
+    KelKeepUntilExit(std::move(kept));
     if (!doc.Open(args[0])) {
         const nlohmann::ordered_json j = {{"ok", false}, {"error", messages.all}};
         std::cout << j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
