@@ -346,3 +346,12 @@ void MrvDeferGeometry(KelGLSolid& solid, std::shared_ptr<const MrvRecordSource> 
     }
     solid.SetPendingGeometry(std::move(source), records);
 }
+
+void MrvDeferGeometry(KelGLSolid& solid, std::shared_ptr<const MrvRecordSource> source,
+                      std::string_view records, const KelVector& min, const KelVector& max) {
+    if (source == nullptr) {
+        MrvBuildGeometry(records, solid);
+        return;
+    }
+    solid.SetPendingGeometry(std::move(source), records, min, max);
+}

@@ -85,3 +85,6 @@ private:
 // source nothing keeps the records: they are made now, while they are there.
 void MrvDeferGeometry(KelGLSolid& solid, std::shared_ptr<const MrvRecordSource> source,
                       std::string_view records);
+// The same for records measured (and so checked) before: the solid keeps their box.
+void MrvDeferGeometry(KelGLSolid& solid, std::shared_ptr<const MrvRecordSource> source,
+                      std::string_view records, const KelVector& min, const KelVector& max);

@@ -471,19 +471,21 @@ private:
         }
     }
 
-    // A weld's records are checked now and made into its solid when it is first used: most of a
-    // model's solids are welds' own, and most are never looked at closely.
+    // A weld's records are checked and measured now (the model's extents take every box) and
+    // made into its solid when it is first used: most of a model's solids are welds' own, and
+    // most are never looked at closely.
     void WeldGeometry(KelGLSolid& solid) {
         const std::size_t start = in_.Offset();
+        KelVector min, max;
         try {
-            checker_.Check(in_);
+            checker_.Measure(in_, min, max);
         } catch (const MrvEndOfData&) {
             // The file ends inside the records: what they hold up to there is made now, as for
             // any body, and reading stops there.
             MrvBuildGeometry(data_.substr(start), solid);
             throw;
         }
-        MrvDeferGeometry(solid, source_, data_.substr(start, in_.Offset() - start));
+        MrvDeferGeometry(solid, source_, data_.substr(start, in_.Offset() - start), min, max);
     }
 
     void Grid() {

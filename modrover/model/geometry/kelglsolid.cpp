@@ -104,6 +104,17 @@ void KelGLSolid::SetPendingGeometry(std::shared_ptr<const KelGeometrySource> sou
     pendingBoxKnown_ = false;
 }
 
+void KelGLSolid::SetPendingGeometry(std::shared_ptr<const KelGeometrySource> source,
+                                    std::string_view records, const KelVector& min,
+                                    const KelVector& max) {
+    if (source == nullptr)
+        return;
+    SetPendingGeometry(std::move(source), records);
+    boxMin_ = min;
+    boxMax_ = max;
+    pendingBoxKnown_ = true;
+}
+
 void KelGLSolid::MakePendingNow() const {
     // Forgotten first, so that the making below, which adds faces, does not come back here.
     const std::shared_ptr<const KelGeometrySource> source = std::move(pendingSource_);

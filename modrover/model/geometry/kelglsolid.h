@@ -83,6 +83,9 @@ public:
     // anything. A null source hands nothing.
     void SetPendingGeometry(std::shared_ptr<const KelGeometrySource> source,
                             std::string_view records);
+    // The same with the box the records were measured to have when they were checked.
+    void SetPendingGeometry(std::shared_ptr<const KelGeometrySource> source,
+                            std::string_view records, const KelVector& min, const KelVector& max);
     // Whether the topology is still to be made from the records.
     bool HasPendingGeometry() const { return pendingSource_ != nullptr; }
 
