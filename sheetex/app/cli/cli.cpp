@@ -51,21 +51,6 @@ void Help(std::ostream& out) {
 
 } // namespace
 
-bool WantsHelp(const std::vector<std::string>& args) {
-    return std::any_of(args.begin(), args.end(),
-                       [](const std::string& a) { return a == "--help" || a == "-h"; });
-}
-
-bool LoadColorMapOption(const std::string& file, TColorMap& map, std::ostream& err) {
-    auto path = FindFile(file);
-    if (!path) {
-        err << "sheetex-cli: " << file << ": colour map file not found\n";
-        return false;
-    }
-    map.LoadFromFile(*path);
-    return true;
-}
-
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         Usage(err);
