@@ -4,15 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ranges>
 #include <unordered_set>
-
-namespace {
-
-// How many entities ahead of the one being drawn a pass over scattered entities asks for.
-constexpr std::size_t PrefetchAhead = 4;
-
-} // namespace
 
 TDrawing::TDrawing() {
     auto layer = std::make_unique<TLayerDef>("0", 4, 1, 0.001);
@@ -205,29 +197,11 @@ template <class Range> void TDrawing::DrawList(TViewPort& view, const Range& lis
     canvas.SetFont(font);
     view.ForgetTextFont();
     // Entities wholly outside the window are passed over before their drawing code is reached.
-    auto drawOne = [&view](const TDrawObj* entity) {
+    for (const TDrawObj* entity : list) {
         if (entity->IsOutside(view) & !entity->DrawsBeyondBox)
-            return;
+            continue;
         if (!entity->Layer || entity->Layer->Visible)
             entity->Draw(view);
-    };
-    if constexpr (std::ranges::random_access_range<const Range>) {
-        // The entities of a window lie scattered over the drawing's memory, a page or more
-        // apart: each would wait for memory (and a page walk) in turn, with the drawing of the
-        // one before long done. Asking for the next few while one is drawn hides that wait.
-        const std::size_t count = std::ranges::size(list);
-        const auto items = std::ranges::data(list);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + PrefetchAhead < count) {
-                const char* ahead = reinterpret_cast<const char*>(items[i + PrefetchAhead]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + sizeof(TDrawObj) - 1);
-            }
-            drawOne(items[i]);
-        }
-    } else {
-        for (const TDrawObj* entity : list)
-            drawOne(entity);
     }
 }
 
