@@ -61,6 +61,15 @@ TDrawing& BigDrawing() {
     return *drawing;
 }
 
+// The big drawing with its index built, so that no timed pass or pick builds it (building is
+// timed on its own below).
+TDrawing& IndexedDrawing() {
+    TDrawing& drawing = BigDrawing();
+    std::vector<TDrawObj*> none;
+    drawing.EntitiesIn({0.0, 0.0, 0.0, 0.0}, none);
+    return drawing;
+}
+
 enum class TWindow { Fitted, Zoomed, Off };
 
 // The drawing fitted to the image, or ten times that scale about the centre: a hundredth of the
@@ -97,7 +106,7 @@ double PictureSum(const QImage& image) {
 }
 
 void Pass(benchmark::State& state, TWindow window) {
-    TDrawing& drawing = BigDrawing();
+    TDrawing& drawing = IndexedDrawing();
     QImage image(Width, Height, QImage::Format_RGB32);
     TViewPort view = ViewOf(window);
     std::vector<const TDrawObj*> drawn;
@@ -130,7 +139,7 @@ void BM_CulledPass(benchmark::State& state) {
 
 // The index's query for the zoomed window, without drawing.
 void BM_ZoomedQuery(benchmark::State& state) {
-    TDrawing& drawing = BigDrawing();
+    TDrawing& drawing = IndexedDrawing();
     const TViewPort view = ViewOf(TWindow::Zoomed);
     const TBox window{view.Left, view.WorldBottom, view.WorldRight, view.Top};
     std::vector<TDrawObj*> found;
@@ -144,7 +153,7 @@ void BM_ZoomedQuery(benchmark::State& state) {
 // Picking: a snap at a point and a selection rectangle, each through the drawing's index, at
 // points spread over the window of the zoomed or the fitted view.
 void Snap(benchmark::State& state, TWindow window) {
-    TDrawing& drawing = BigDrawing();
+    TDrawing& drawing = IndexedDrawing();
     const TViewPort view = ViewOf(window);
     std::mt19937 random(7);
     int found = 0;
@@ -158,7 +167,7 @@ void Snap(benchmark::State& state, TWindow window) {
 }
 
 void SelectInRect(benchmark::State& state, TWindow window) {
-    TDrawing& drawing = BigDrawing();
+    TDrawing& drawing = IndexedDrawing();
     const TViewPort view = ViewOf(window);
     std::mt19937 random(8);
     std::size_t selected = 0;
