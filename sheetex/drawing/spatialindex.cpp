@@ -235,10 +235,11 @@ void TSpatialIndex::Query(const TBox& query, std::vector<TDrawObj*>& out) {
     const TBox box{
         query.xmin == query.xmin ? query.xmin : -Inf, query.ymin == query.ymin ? query.ymin : -Inf,
         query.xmax == query.xmax ? query.xmax : Inf, query.ymax == query.ymax ? query.ymax : Inf};
-    // A record reaches past these float bounds only if the entity's own box meets the query box
-    // too: its sides are the nearest floats outside the entity's, so a side beyond the query's
-    // float bound leaves the entity's side beyond the query's. Only records near the query's
-    // edges (and those that are not numbers) need the entity itself looked at.
+    // A record that reaches past these float bounds on all four sides belongs to an entity whose
+    // own box meets the query box: the record's sides are the nearest floats outside the
+    // entity's, so a record side strictly past a bound leaves the entity's side at or past the
+    // query's. Only records near the query's edges (and those that are not numbers) need the
+    // entity itself looked at.
     const float sureXmin = Up(box.xmin), sureYmin = Up(box.ymin);
     const float sureXmax = Down(box.xmax), sureYmax = Down(box.ymax);
     hits_.clear();
