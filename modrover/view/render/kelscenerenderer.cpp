@@ -205,6 +205,7 @@ void KelSceneRenderer::DrawText(const KelVector& at, const std::string& text) {
 void KelSceneRenderer::DrawFrame(const KelCamera& camera, const KelViewSettings& s,
                                  const KelRect& rect, const KelFrameOptions& options) {
     Initialise();
+    submitted_ = 0;
     glViewport(rect.left, 0, rect.Width(), rect.Height());
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -352,18 +353,39 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     test.farPlane = camera.farPlane;
     model_->tree->Cull(test, visible_);
 
-    // Fittings first, then the members stored at the front of the array.
+    // The bodies to draw, fittings first, then the members stored at the front of the array, each
+    // with its solid's range and its model-view matrices (one per placement), made once for all
+    // passes. The products are taken in double precision and handed over in single, as OpenGL
+    // keeps them.
     const int n = static_cast<int>(doc.bodies.size());
     const int first = std::clamp(doc.firstFittingIndex, 0, n);
-    std::vector<int> order;
-    order.reserve(std::size_t(n));
+    items_.clear();
+    matrices_.clear();
+    drawnBodies_ = 0;
+    auto take = [&](int i) {
+        const KelGLBody& body = *doc.bodies[std::size_t(i)];
+        if (!visible_[std::size_t(i)] || body.GetDisplayMode() == 0)
+            return;
+        ++drawnBodies_;
+        if (body.Solid() == nullptr)
+            return;
+        DrawItem item;
+        item.body = &body;
+        item.range = &g.Range(body.Solid());
+        item.firstMatrix = static_cast<std::uint32_t>(matrices_.size() / 16);
+        KelForEachPlacement(body, [&](const KelPlacement& p) {
+            double m[16];
+            Multiply(view_, p, m);
+            for (const double v : m)
+                matrices_.push_back(static_cast<float>(v));
+        });
+        item.matrixCount = static_cast<std::uint32_t>(matrices_.size() / 16) - item.firstMatrix;
+        items_.push_back(item);
+    };
     for (int i = first; i < n; ++i)
-        if (visible_[std::size_t(i)] && doc.bodies[std::size_t(i)]->GetDisplayMode() != 0)
-            order.push_back(i);
+        take(i);
     for (int i = 0; i < first; ++i)
-        if (visible_[std::size_t(i)] && doc.bodies[std::size_t(i)]->GetDisplayMode() != 0)
-            order.push_back(i);
-    drawnBodies_ = static_cast<int>(order.size());
+        take(i);
 
     float highlight[3], edge[3];
     KelColourFloats(s.highlightColour, highlight);
@@ -384,9 +406,8 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     auto alphaOf = [&](const KelGLBody& body) {
         return faint(body) ? std::min(kXrayAlpha, s.memberTransparency) : s.memberTransparency;
     };
-    double m[16];
-    auto draw = [&](const KelGLBody& body, GLenum kind) {
-        const KelSolidRange& r = g.Range(body.Solid());
+    auto draw = [&](const DrawItem& item, GLenum kind) {
+        const KelSolidRange& r = *item.range;
         const std::uint32_t count = kind == GL_TRIANGLES ? r.triangleCount : r.lineCount;
         if (count == 0)
             return;
@@ -396,12 +417,12 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         const std::uint32_t low = r.vertexFirst;
         const std::uint32_t high =
             r.vertexFirst + (kind == GL_TRIANGLES ? r.faceVertexCount : r.vertexCount) - 1;
-        KelForEachPlacement(body, [&](const KelPlacement& p) {
-            Multiply(view_, p, m);
-            glLoadMatrixd(m);
+        for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
+            glLoadMatrixf(&matrices_[16 * std::size_t(item.firstMatrix + k)]);
             glDrawRangeElements(kind, low, high, GLsizei(count), GL_UNSIGNED_INT,
                                 IndexOffset(firstIndex));
-        });
+            Submitted(count);
+        }
     };
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -414,10 +435,10 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     // Faces of the opaque bodies, lit.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
     float last[3] = {-1.0f, -1.0f, -1.0f};
-    for (int i : order) {
-        const KelGLBody& body = *doc.bodies[std::size_t(i)];
+    for (const DrawItem& item : items_) {
+        const KelGLBody& body = *item.body;
         const int mode = body.GetDisplayMode();
-        if ((mode != 2 && mode != 3) || isTranslucent(body) || body.Solid() == nullptr)
+        if ((mode != 2 && mode != 3) || isTranslucent(body))
             continue;
         float c[3];
         colourOf(body, c);
@@ -426,7 +447,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
             TakeColourAsMaterial();
             std::copy(c, c + 3, last);
         }
-        draw(body, GL_TRIANGLES);
+        draw(item, GL_TRIANGLES);
     }
 
     // Edges of the opaque bodies, unlit: in the edge colour with the faces, else the body's.
@@ -435,10 +456,10 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineBuffer_);
     if (!options.moving) {
         std::fill(last, last + 3, -1.0f);
-        for (int i : order) {
-            const KelGLBody& body = *doc.bodies[std::size_t(i)];
+        for (const DrawItem& item : items_) {
+            const KelGLBody& body = *item.body;
             const int mode = body.GetDisplayMode();
-            if ((mode != 1 && mode != 3) || isTranslucent(body) || body.Solid() == nullptr)
+            if ((mode != 1 && mode != 3) || isTranslucent(body))
                 continue;
             float c[3];
             if (mode == 3)
@@ -449,16 +470,16 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 glColor3fv(c);
                 std::copy(c, c + 3, last);
             }
-            draw(body, GL_LINES);
+            draw(item, GL_LINES);
         }
     }
 
     // Translucent members last, each with its faces and then its edges.
     if (translucent || s.xray) {
-        for (int i : order) {
-            const KelGLBody& body = *doc.bodies[std::size_t(i)];
+        for (const DrawItem& item : items_) {
+            const KelGLBody& body = *item.body;
             const int mode = body.GetDisplayMode();
-            if (!isTranslucent(body) || body.Solid() == nullptr)
+            if (!isTranslucent(body))
                 continue;
             float c[3];
             colourOf(body, c);
@@ -468,7 +489,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 TakeColourAsMaterial();
                 glEnableClientState(GL_NORMAL_ARRAY);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
-                draw(body, GL_TRIANGLES);
+                draw(item, GL_TRIANGLES);
                 glDisableClientState(GL_NORMAL_ARRAY);
                 glDisable(GL_LIGHTING);
             }
@@ -478,7 +499,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 else if (mode == 3)
                     glColor3fv(edge);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineBuffer_);
-                draw(body, GL_LINES);
+                draw(item, GL_LINES);
             }
         }
     }
@@ -486,6 +507,18 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void KelSceneRenderer::Submitted(std::uint32_t indices) {
+    // A software rasteriser (Mesa's llvmpipe) starts on what was sent only when it is flushed:
+    // flushed every so many primitives, its threads draw them while the next ones are being sent,
+    // instead of all of them after the last.
+    constexpr std::uint32_t kFlushEvery = 60000;
+    submitted_ += indices;
+    if (submitted_ >= kFlushEvery) {
+        glFlush();
+        submitted_ = 0;
+    }
 }
 
 void KelSceneRenderer::DrawClashes(const KelViewSettings& s) {
