@@ -2,7 +2,8 @@
 // under Xvfb): a Window Zoom band dragged across the view, and the measuring tool's snap marker
 // following the cursor. Each mouse event arrives a few milliseconds after the one before, as a
 // drag makes them; the answer is the time from the event to the window painted, flushed and taken
-// by the display server. For reference, the time of the exact frame of the view is printed too.
+// by the display server. The exact frame and the quick frame of a moving view are timed the
+// same way, from the redraw request to the picture on the display.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_view_band [BODIES] [EVENTS]
 
@@ -126,12 +127,25 @@ int main(int argc, char** argv) {
     clock.start();
     while (app.paints == 0 || clock.elapsed() < 500)
         app.processEvents(QEventLoop::AllEvents, 5);
+    std::printf("platform %s, %d bodies, view %d x %d\n",
+                qPrintable(QGuiApplication::platformName()), bodies, view.width(), view.height());
+
+    // The exact frame of the fitted view, turned a little each time, drawn and shown in the window.
+    const Figures exact = Play(app, 12, 0, [&](int) {
+        view.Camera().Rotate(false, 1, 0, view.ClientRect());
+        view.Redraw();
+    });
+    Print("exact frame", exact);
+    // The quick frame of a moving view.
+    const Figures moving = Play(app, 30, 0, [&](int) {
+        view.Camera().Rotate(false, 1, 0, view.ClientRect());
+        view.Redraw(true);
+    });
+    Print("frame while moving", moving);
+    // The view rests again: its exact frame is drawn before the band starts.
     clock.restart();
-    view.Redraw();
-    view.Frame();
-    std::printf("platform %s, %d bodies, view %d x %d; exact frame %.1f ms\n",
-                qPrintable(QGuiApplication::platformName()), bodies, view.width(), view.height(),
-                double(clock.nsecsElapsed()) / 1e6);
+    while (clock.elapsed() < 1000)
+        app.processEvents(QEventLoop::AllEvents, 5);
     app.processEvents();
 
     // Window Zoom: the band from the press point to each move, drawn over the last frame.
