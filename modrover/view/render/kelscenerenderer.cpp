@@ -474,34 +474,67 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         }
     }
 
-    // Translucent members last, each with its faces and then its edges.
+    // Translucent members last, each with its faces and then its edges. State changes only where
+    // a body needs it otherwise than the one before: bodies of one colour without edges share
+    // their lighting, arrays, index buffer and material.
     if (translucent || s.xray) {
+        bool lit = false;
+        bool normals = false;
+        GLuint bound = lineBuffer_;
+        float current[4] = {-1.0f, -1.0f, -1.0f, -1.0f};  // the colour last given
+        float material[4] = {-1.0f, -1.0f, -1.0f, -1.0f}; // the colour the material last took
+        auto colour = [&](const float rgba[4]) {
+            if (!std::equal(rgba, rgba + 4, current)) {
+                glColor4fv(rgba);
+                std::copy(rgba, rgba + 4, current);
+            }
+        };
+        auto bind = [&](GLuint buffer) {
+            if (buffer != bound) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+                bound = buffer;
+            }
+        };
         for (const DrawItem& item : items_) {
             const KelGLBody& body = *item.body;
             const int mode = body.GetDisplayMode();
             if (!isTranslucent(body))
                 continue;
-            float c[3];
+            float c[4];
             colourOf(body, c);
-            glColor4f(c[0], c[1], c[2], alphaOf(body));
+            c[3] = alphaOf(body);
+            colour(c);
             if (mode == 2 || mode == 3) {
-                glEnable(GL_LIGHTING);
-                TakeColourAsMaterial();
-                glEnableClientState(GL_NORMAL_ARRAY);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
+                if (!lit)
+                    glEnable(GL_LIGHTING);
+                lit = true;
+                if (!std::equal(c, c + 4, material)) {
+                    TakeColourAsMaterial();
+                    std::copy(c, c + 4, material);
+                }
+                if (!normals)
+                    glEnableClientState(GL_NORMAL_ARRAY);
+                normals = true;
+                bind(triangleBuffer_);
                 draw(item, GL_TRIANGLES);
-                glDisableClientState(GL_NORMAL_ARRAY);
-                glDisable(GL_LIGHTING);
             }
             if ((mode == 1 || mode == 3) && !options.moving) {
-                if (mode == 3 && faint(body))
-                    glColor4f(edge[0], edge[1], edge[2], alphaOf(body));
-                else if (mode == 3)
-                    glColor3fv(edge);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineBuffer_);
+                if (lit)
+                    glDisable(GL_LIGHTING);
+                lit = false;
+                if (normals)
+                    glDisableClientState(GL_NORMAL_ARRAY);
+                normals = false;
+                if (mode == 3) {
+                    const float e[4] = {edge[0], edge[1], edge[2], faint(body) ? c[3] : 1.0f};
+                    colour(e);
+                }
+                bind(lineBuffer_);
                 draw(item, GL_LINES);
             }
         }
+        if (normals)
+            glDisableClientState(GL_NORMAL_ARRAY);
     }
     glEnable(GL_LIGHTING);
     glDisableClientState(GL_VERTEX_ARRAY);
