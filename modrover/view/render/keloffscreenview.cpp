@@ -99,5 +99,7 @@ QImage KelOffscreenView::Render(const KelCamera& camera, const KelViewSettings& 
     QImage image = fbo_->toImage();
     fbo_->release();
     host_->context.doneCurrent();
-    return image.convertToFormat(QImage::Format_RGB32);
+    // In place: the frame is not copied once more.
+    image.convertTo(QImage::Format_RGB32);
+    return image;
 }

@@ -243,6 +243,7 @@ void KelSceneRenderer::DrawText(const KelVector& at, const std::string& text) {
 void KelSceneRenderer::DrawFrame(const KelCamera& camera, const KelViewSettings& s,
                                  const KelRect& rect, const KelFrameOptions& options) {
     Initialise();
+    submitted_ = 0;
     glViewport(rect.left, 0, rect.Width(), rect.Height());
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -390,18 +391,39 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     test.farPlane = camera.farPlane;
     model_->tree->Cull(test, visible_);
 
-    // Fittings first, then the members stored at the front of the array.
+    // The bodies to draw, fittings first, then the members stored at the front of the array, each
+    // with its solid's range and its model-view matrices (one per placement), made once for all
+    // passes. The products are taken in double precision and handed over in single, as OpenGL
+    // keeps them.
     const int n = static_cast<int>(doc.bodies.size());
     const int first = std::clamp(doc.firstFittingIndex, 0, n);
-    std::vector<int> order;
-    order.reserve(std::size_t(n));
+    items_.clear();
+    matrices_.clear();
+    drawnBodies_ = 0;
+    auto take = [&](int i) {
+        const KelGLBody& body = *doc.bodies[std::size_t(i)];
+        if (!visible_[std::size_t(i)] || body.GetDisplayMode() == 0)
+            return;
+        ++drawnBodies_;
+        if (body.Solid() == nullptr)
+            return;
+        DrawItem item;
+        item.body = &body;
+        item.range = &g.Range(body.Solid());
+        item.firstMatrix = static_cast<std::uint32_t>(matrices_.size() / 16);
+        KelForEachPlacement(body, [&](const KelPlacement& p) {
+            double m[16];
+            Multiply(view_, p, m);
+            for (const double v : m)
+                matrices_.push_back(static_cast<float>(v));
+        });
+        item.matrixCount = static_cast<std::uint32_t>(matrices_.size() / 16) - item.firstMatrix;
+        items_.push_back(item);
+    };
     for (int i = first; i < n; ++i)
-        if (visible_[std::size_t(i)] && doc.bodies[std::size_t(i)]->GetDisplayMode() != 0)
-            order.push_back(i);
+        take(i);
     for (int i = 0; i < first; ++i)
-        if (visible_[std::size_t(i)] && doc.bodies[std::size_t(i)]->GetDisplayMode() != 0)
-            order.push_back(i);
-    drawnBodies_ = static_cast<int>(order.size());
+        take(i);
 
     float highlight[3], edge[3];
     KelColourFloats(s.highlightColour, highlight);
@@ -422,17 +444,16 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     auto alphaOf = [&](const KelGLBody& body) {
         return faint(body) ? std::min(kXrayAlpha, s.memberTransparency) : s.memberTransparency;
     };
-    double m[16];
-    auto draw = [&](const KelGLBody& body, GLenum kind) {
-        const KelSolidRange& r = g.Range(body.Solid());
+    auto draw = [&](const DrawItem& item, GLenum kind) {
+        const KelSolidRange& r = *item.range;
         const std::uint32_t count = kind == GL_TRIANGLES ? r.triangleCount : r.lineCount;
         if (count == 0)
             return;
-        KelForEachPlacement(body, [&](const KelPlacement& p) {
-            Multiply(view_, p, m);
-            glLoadMatrixd(m);
+        for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
+            glLoadMatrixf(&matrices_[16 * std::size_t(item.firstMatrix + k)]);
             DrawSolidRange(kind, r, baseVertex_, vertexBuffer_, normalBuffer_);
-        });
+            Submitted(count);
+        }
     };
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -445,10 +466,10 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     // Faces of the opaque bodies, lit.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
     float last[3] = {-1.0f, -1.0f, -1.0f};
-    for (int i : order) {
-        const KelGLBody& body = *doc.bodies[std::size_t(i)];
+    for (const DrawItem& item : items_) {
+        const KelGLBody& body = *item.body;
         const int mode = body.GetDisplayMode();
-        if ((mode != 2 && mode != 3) || isTranslucent(body) || body.Solid() == nullptr)
+        if ((mode != 2 && mode != 3) || isTranslucent(body))
             continue;
         float c[3];
         colourOf(body, c);
@@ -457,7 +478,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
             TakeColourAsMaterial();
             std::copy(c, c + 3, last);
         }
-        draw(body, GL_TRIANGLES);
+        draw(item, GL_TRIANGLES);
     }
 
     // Edges of the opaque bodies, unlit: in the edge colour with the faces, else the body's.
@@ -466,10 +487,10 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineBuffer_);
     if (!options.moving) {
         std::fill(last, last + 3, -1.0f);
-        for (int i : order) {
-            const KelGLBody& body = *doc.bodies[std::size_t(i)];
+        for (const DrawItem& item : items_) {
+            const KelGLBody& body = *item.body;
             const int mode = body.GetDisplayMode();
-            if ((mode != 1 && mode != 3) || isTranslucent(body) || body.Solid() == nullptr)
+            if ((mode != 1 && mode != 3) || isTranslucent(body))
                 continue;
             float c[3];
             if (mode == 3)
@@ -480,43 +501,88 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 glColor3fv(c);
                 std::copy(c, c + 3, last);
             }
-            draw(body, GL_LINES);
+            draw(item, GL_LINES);
         }
     }
 
-    // Translucent members last, each with its faces and then its edges.
+    // Translucent members last, each with its faces and then its edges. State changes only where
+    // a body needs it otherwise than the one before: bodies of one colour without edges share
+    // their lighting, arrays, index buffer and material.
     if (translucent || s.xray) {
-        for (int i : order) {
-            const KelGLBody& body = *doc.bodies[std::size_t(i)];
+        bool lit = false;
+        bool normals = false;
+        GLuint bound = lineBuffer_;
+        float current[4] = {-1.0f, -1.0f, -1.0f, -1.0f};  // the colour last given
+        float material[4] = {-1.0f, -1.0f, -1.0f, -1.0f}; // the colour the material last took
+        auto colour = [&](const float rgba[4]) {
+            if (!std::equal(rgba, rgba + 4, current)) {
+                glColor4fv(rgba);
+                std::copy(rgba, rgba + 4, current);
+            }
+        };
+        auto bind = [&](GLuint buffer) {
+            if (buffer != bound) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+                bound = buffer;
+            }
+        };
+        for (const DrawItem& item : items_) {
+            const KelGLBody& body = *item.body;
             const int mode = body.GetDisplayMode();
-            if (!isTranslucent(body) || body.Solid() == nullptr)
+            if (!isTranslucent(body))
                 continue;
-            float c[3];
+            float c[4];
             colourOf(body, c);
-            glColor4f(c[0], c[1], c[2], alphaOf(body));
+            c[3] = alphaOf(body);
+            colour(c);
             if (mode == 2 || mode == 3) {
-                glEnable(GL_LIGHTING);
-                TakeColourAsMaterial();
-                glEnableClientState(GL_NORMAL_ARRAY);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
-                draw(body, GL_TRIANGLES);
-                glDisableClientState(GL_NORMAL_ARRAY);
-                glDisable(GL_LIGHTING);
+                if (!lit)
+                    glEnable(GL_LIGHTING);
+                lit = true;
+                if (!std::equal(c, c + 4, material)) {
+                    TakeColourAsMaterial();
+                    std::copy(c, c + 4, material);
+                }
+                if (!normals)
+                    glEnableClientState(GL_NORMAL_ARRAY);
+                normals = true;
+                bind(triangleBuffer_);
+                draw(item, GL_TRIANGLES);
             }
             if ((mode == 1 || mode == 3) && !options.moving) {
-                if (mode == 3 && faint(body))
-                    glColor4f(edge[0], edge[1], edge[2], alphaOf(body));
-                else if (mode == 3)
-                    glColor3fv(edge);
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineBuffer_);
-                draw(body, GL_LINES);
+                if (lit)
+                    glDisable(GL_LIGHTING);
+                lit = false;
+                if (normals)
+                    glDisableClientState(GL_NORMAL_ARRAY);
+                normals = false;
+                if (mode == 3) {
+                    const float e[4] = {edge[0], edge[1], edge[2], faint(body) ? c[3] : 1.0f};
+                    colour(e);
+                }
+                bind(lineBuffer_);
+                draw(item, GL_LINES);
             }
         }
+        if (normals)
+            glDisableClientState(GL_NORMAL_ARRAY);
     }
     glEnable(GL_LIGHTING);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void KelSceneRenderer::Submitted(std::uint32_t indices) {
+    // A software rasteriser (Mesa's llvmpipe) starts on what was sent only when it is flushed:
+    // flushed every so many primitives, its threads draw them while the next ones are being sent,
+    // instead of all of them after the last.
+    constexpr std::uint32_t kFlushEvery = 60000;
+    submitted_ += indices;
+    if (submitted_ >= kFlushEvery) {
+        glFlush();
+        submitted_ = 0;
+    }
 }
 
 void KelSceneRenderer::DrawClashes(const KelViewSettings& s) {

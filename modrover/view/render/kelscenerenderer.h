@@ -11,7 +11,9 @@
 
 #include "kelcamera.h"
 
+class KelGLBody;
 class KelSceneModel;
+struct KelSolidRange;
 struct KelViewSettings;
 
 struct KelFrameOptions {
@@ -51,6 +53,7 @@ private:
     void DrawBodies(const KelCamera& camera, const KelViewSettings& s, const KelRect& rect,
                     const KelFrameOptions& options);
     void DrawClashes(const KelViewSettings& s);
+    void Submitted(std::uint32_t indices);
     void DrawSight(const KelCamera& camera, const KelRect& rect);
     void DrawGround(const KelViewSettings& s);
     void DrawText(const KelVector& at, const std::string& text);
@@ -69,5 +72,15 @@ private:
     bool baseVertex_ = false; // the context draws indices from a base vertex
     double view_[16] = {};
     std::vector<std::uint8_t> visible_;
+    // The bodies of the frame in drawing order, with their model-view matrices.
+    struct DrawItem {
+        const KelGLBody* body = nullptr;
+        const KelSolidRange* range = nullptr;
+        std::uint32_t firstMatrix = 0;
+        std::uint32_t matrixCount = 0;
+    };
+    std::vector<DrawItem> items_;
+    std::vector<float> matrices_; // 16 per placement, column-major
     int drawnBodies_ = 0;
+    std::uint32_t submitted_ = 0; // indices sent since the last flush
 };
