@@ -30,7 +30,7 @@ void EntityFree(void* block, std::size_t) noexcept {
 
 namespace {
 
-constexpr std::size_t Granule = 16;
+constexpr std::size_t Granule = 8;
 constexpr std::size_t MaxSlab = 256;
 constexpr std::size_t ChunkBytes = EntityChunkBytes;
 

@@ -186,11 +186,11 @@ TEST(MoveTransform, PointsAndBoxesFollow) {
     TLayerDef layer("0", 4, 1, 0.0);
     TLine line({0, 0}, {10, 0}, {&layer, Red});
     line.Move({5, 5});
-    EXPECT_EQ(line.Start, (TPoint2{5, 5}));
+    EXPECT_EQ(line.Start(), (TPoint2{5, 5}));
     EXPECT_EQ(line.Box, (TBox{5, 5, 15, 5}));
     line.Transform({5, 5}, {0, 0}, 2.0, 2.0, 90.0);
-    EXPECT_NEAR(line.End.x, 0.0, 1e-9);
-    EXPECT_NEAR(line.End.y, 20.0, 1e-9);
+    EXPECT_NEAR(line.End().x, 0.0, 1e-9);
+    EXPECT_NEAR(line.End().y, 20.0, 1e-9);
     EXPECT_NEAR(line.Box.ymax, 20.0, 1e-9);
     EXPECT_NEAR(line.Box.xmax, 0.0, 1e-9);
 
@@ -226,7 +226,7 @@ TEST(BlockInsert, ChildrenAreTransformedCopiesInDefinitionOrder) {
     ASSERT_EQ(insert.Children.Count(), 3);
     auto* line = dynamic_cast<TLine*>(insert.Children.First());
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->End, (TPoint2{14, 10}));
+    EXPECT_EQ(line->End(), (TPoint2{14, 10}));
     // The insert's attributes; a line keeps its own width.
     EXPECT_EQ(line->Attribs(), insertAttribs.WithWidth(0.25));
     auto* text = dynamic_cast<TText*>(insert.Children.Last());
@@ -247,12 +247,12 @@ TEST(BlockInsert, MoveTakesInsertionPointAndChildren) {
     TBlockInsert insert(block, {5, 5}, 1, 1, 0, {&layer, Red});
     insert.Move({1, 2});
     EXPECT_EQ(insert.InsertPoint, (TPoint2{6, 7}));
-    EXPECT_EQ(dynamic_cast<TLine*>(insert.Children.First())->Start, (TPoint2{6, 7}));
+    EXPECT_EQ(dynamic_cast<TLine*>(insert.Children.First())->Start(), (TPoint2{6, 7}));
     EXPECT_EQ(insert.Box, (TBox{6, 7, 7, 7}));
     insert.Transform({6, 7}, {0, 0}, 2, 2, 90);
     EXPECT_EQ(insert.XScale, 2.0);
     EXPECT_EQ(insert.Rotation, 90.0);
-    EXPECT_NEAR(dynamic_cast<TLine*>(insert.Children.First())->End.y, 2.0, 1e-12);
+    EXPECT_NEAR(dynamic_cast<TLine*>(insert.Children.First())->End().y, 2.0, 1e-12);
 }
 
 TEST(Cloud, SquareGivesFourOutwardArcs) {

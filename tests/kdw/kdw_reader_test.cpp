@@ -36,8 +36,8 @@ TEST_F(KdwReader, NullBaseWithoutCompanionsReadsExactlyItsOwnEntities) {
 
     auto lines = EntitiesOf<TLine>(drawing.Entities);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]->Start, (TPoint2{1.0, 2.0}));
-    EXPECT_EQ(lines[0]->End, (TPoint2{3.0, 4.0}));
+    EXPECT_EQ(lines[0]->Start(), (TPoint2{1.0, 2.0}));
+    EXPECT_EQ(lines[0]->End(), (TPoint2{3.0, 4.0}));
     EXPECT_EQ(lines[0]->Layer->Name, "STEEL");
     EXPECT_EQ(lines[0]->Style, 2);           // the layer's style for style 0
     EXPECT_DOUBLE_EQ(lines[0]->Width, 0.25); // the layer's width for width 0
@@ -384,7 +384,7 @@ TEST_F(KdwReader, LinesLongerThanTheReadBuffer) {
     EXPECT_EQ(texts[0]->Layer->Name, layer);
     auto lines = EntitiesOf<TLine>(drawing.Entities);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->End, (TPoint2{6.0, 7.0}));
+    EXPECT_EQ(lines[0]->End(), (TPoint2{6.0, 7.0}));
     EXPECT_TRUE(recorded.messages.empty());
 }
 
