@@ -190,7 +190,8 @@ private:
             return sentinel_;
         const std::uint32_t s = number - 1;
         if (s < SmallNodes) {
-            const std::uint32_t block = static_cast<std::uint32_t>(std::bit_width((s >> 4) + 1u)) - 1;
+            const std::uint32_t block =
+                static_cast<std::uint32_t>(std::bit_width((s >> 4) + 1u)) - 1;
             return small_[block][s - 16 * ((1u << block) - 1)];
         }
         const std::uint32_t j = s - SmallNodes;

@@ -18,3 +18,18 @@ constexpr std::size_t EntityChunkBytes = 2 * 1024 * 1024;
 // with the size it was allocated with.
 void* EntityAllocate(std::size_t size);
 void EntityFree(void* block, std::size_t size) noexcept;
+
+// While it lives, storage for about the given number of bytes of entities is made ready on another
+// thread, pages faulted in, so that a reader that knows roughly how much it will make does not
+// wait for the kernel to zero each fresh page. Chunks made beyond what the entities take stay for
+// later ones. Only one at a time: a preparation made while another lives does nothing.
+class TEntityPreparation {
+public:
+    explicit TEntityPreparation(std::size_t bytes);
+    ~TEntityPreparation();
+    TEntityPreparation(const TEntityPreparation&) = delete;
+    TEntityPreparation& operator=(const TEntityPreparation&) = delete;
+
+private:
+    bool active_ = false;
+};

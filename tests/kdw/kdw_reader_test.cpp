@@ -116,6 +116,26 @@ TEST_F(KdwReader, LayerNumberBeyondTheFileTableTakesTheDrawingsLayer) {
     EXPECT_EQ(names, (std::vector<std::string>{"Z", "X", "F"}));
 }
 
+// The same attribute line gives what the layer tables say at that point of the file: the reader
+// remembers the lines it has read only while the tables stay as they were.
+TEST_F(KdwReader, RepeatedAttributeLinesFollowTheLayerTables) {
+    // Layer 3 is beyond both tables (the drawing's first layer, twice), then the drawing's third
+    // layer G once a layer list has added it, then the file's third layer H, twice.
+    const std::string line = "3,0,0,0,1,2,3";
+    ASSERT_TRUE(Read(KdwFile({"1", "1",  "'F',5,1,0", "4", line, "0,0,1,1", "4", line, "0,0,1,2",
+                              "0", "1",  "'G'",       "4", line, "0,0,1,3", "0", "1",  "'H'",
+                              "4", line, "0,0,1,4",   "4", line, "0,0,1,5", "-1"})));
+    std::vector<std::string> names;
+    for (const TDrawObj* entity : drawing.Entities) {
+        names.push_back(entity->Layer->Name);
+        EXPECT_EQ(entity->Tag1, 1);
+        EXPECT_EQ(entity->Tag3, 3);
+        EXPECT_EQ(entity->Style, entity->Layer->Style);
+        EXPECT_DOUBLE_EQ(entity->Width, entity->Layer->Width);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "0", "G", "H", "H"}));
+}
+
 TEST_F(KdwReader, LayerListRecordAddsLayersWithDefaults) {
     ASSERT_TRUE(Read(KdwFile({"0", "2", "'$REDLINE',1,1,5", "'P''Q',rest ignored", "4",
                               "2,0,0,0,0,0,0", "0,0,1,1", "-1"})));
