@@ -2,7 +2,9 @@
 // opened in the program (offscreen), then wheel zooms and scroll steps arrive as a user makes
 // them, a few tens of milliseconds apart. For each event it prints the time from when the event
 // was due to when the window had painted its answer, and the time from the last event to the
-// exact picture, next to the time of one whole drawing pass.
+// exact picture, next to the time of one whole drawing pass drawn at once and between events.
+// On a shared machine the wall times swing with the load (printed at start and end); the
+// processor times of the process beside them swing much less.
 //
 //   bench_app_responsiveness [ENTITIES]
 #include "childform.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -56,9 +60,21 @@ public:
     long paints = 0;
 };
 
+// Processor time of the whole process in ms: on a busy machine the wall times swing with the
+// other processes' load, this much less.
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct TFigures {
     std::vector<double> answers; // ms from the event being due to its paint
-    double exact = 0.0;          // ms from the last event to the exact picture
+    // Processor ms from the start of the loop pass in which the event fell due to its paint: at
+    // most what the answer costs on an idle machine, the time the other processes took left out.
+    std::vector<double> answersCpu;
+    double exact = 0.0;    // ms from the last event to the exact picture
+    double exactCpu = 0.0; // processor ms of the process in that time
 };
 
 double Median(std::vector<double> values) {
@@ -77,25 +93,41 @@ TFigures Play(TTimedApplication& app, TScrollView& view, int count, int interval
     clock.start();
     for (int i = 0; i < count; ++i) {
         const double due = double(i) * interval;
-        while (clock.elapsed() < due)
+        double dueCpu = CpuMs();
+        while (clock.elapsed() < due) {
+            dueCpu = CpuMs();
             app.processEvents(QEventLoop::AllEvents, 1);
+        }
         const long before = app.paints;
         act(i);
         while (app.paints == before)
             app.processEvents(QEventLoop::AllEvents, 1);
         figures.answers.push_back(double(clock.nsecsElapsed()) / 1e6 - due);
+        figures.answersCpu.push_back(CpuMs() - dueCpu);
     }
     const double last = double(clock.nsecsElapsed()) / 1e6;
+    const double lastCpu = CpuMs();
     while (!view.PictureExact())
         app.processEvents(QEventLoop::AllEvents, 5);
     figures.exact = double(clock.nsecsElapsed()) / 1e6 - last;
+    figures.exactCpu = CpuMs() - lastCpu;
     return figures;
 }
 
 void Print(const char* name, const TFigures& f) {
-    std::printf("%-34s events %3zu  answer median %6.1f ms  max %6.1f ms  exact after %7.1f ms\n",
+    std::printf("%-34s events %3zu  answer median %6.1f ms  max %6.1f ms  exact after %7.1f ms\n"
+                "%-34s             (cpu)  median %6.1f ms  max %6.1f ms  exact after %7.1f ms\n",
                 name, f.answers.size(), Median(f.answers),
-                *std::max_element(f.answers.begin(), f.answers.end()), f.exact);
+                *std::max_element(f.answers.begin(), f.answers.end()), f.exact, "",
+                Median(f.answersCpu), *std::max_element(f.answersCpu.begin(), f.answersCpu.end()),
+                f.exactCpu);
+}
+
+// The machine's load averages, printed with the figures.
+void PrintLoad(const char* when) {
+    QFile file("/proc/loadavg");
+    if (file.open(QIODevice::ReadOnly))
+        std::printf("load average %s: %s", when, file.readLine(64).constData());
 }
 
 } // namespace
@@ -111,6 +143,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    PrintLoad("at start");
     TMainForm main({}, std::make_unique<TMemoryStore>());
     main.resize(1280, 900);
     main.show();
@@ -129,12 +162,22 @@ int main(int argc, char** argv) {
                 double(clock.elapsed()), qPrintable(entities), view.ClientWidth(),
                 view.ClientHeight());
 
-    // One whole drawing pass of the fitted view, drawn at once: the reference.
+    // One whole drawing pass of the fitted view, drawn at once: the reference; then the same
+    // pass as the window draws it between events.
     view.Invalidate();
     clock.restart();
+    double cpu = CpuMs();
     view.Cache();
-    const double fittedPass = double(clock.nsecsElapsed()) / 1e6;
-    std::printf("whole drawing pass, fitted view: %.1f ms\n", fittedPass);
+    std::printf("whole drawing pass, fitted view: %.1f ms (cpu %.1f ms)\n",
+                double(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu);
+    view.Invalidate();
+    clock.restart();
+    cpu = CpuMs();
+    view.viewport()->repaint();
+    while (!view.PictureExact())
+        app.processEvents(QEventLoop::AllEvents, 5);
+    std::printf("the same pass between events:    %.1f ms (cpu %.1f ms)\n",
+                double(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu);
 
     const QPoint centre(view.ClientWidth() / 2, view.ClientHeight() / 2);
     auto wheel = [&](int delta) {
@@ -148,5 +191,6 @@ int main(int argc, char** argv) {
           Play(app, view, 60, 16, [&](int) { bar->setValue(bar->value() + 12); }));
     Print("wheel zoom out x3, 40 ms apart", Play(app, view, 3, 40, [&](int) { wheel(-120); }));
     Print("zoom to fit", Play(app, view, 1, 0, [&](int) { child->ZoomAll(); }));
+    PrintLoad("at end");
     return 0;
 }

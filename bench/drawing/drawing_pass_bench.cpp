@@ -1,6 +1,9 @@
 // A drawing pass over 1,000,000 mixed entities onto a 1920 x 1080 image through the QPainter
-// canvas: fitted to the whole drawing, and zoomed in so that about 1 % of it is visible; picking
-// (snap, selection rectangle) on the zoomed view, and building the spatial index.
+// canvas: fitted to the whole drawing, and zoomed in so that about 1 % of it is visible; the
+// index's query for the zoomed window alone; picking (snap, selection rectangle) on the zoomed and
+// on the fitted view, and building the spatial index. The passes report how many entities the
+// window takes in ("drawn", the whole list when fitted) and a checksum of the picture, so that a
+// change to the pass can be seen to leave the picture as it was.
 #include "drawing.h"
 #include "qtcanvas.h"
 #include "spatialindex.h"
@@ -11,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -57,18 +61,27 @@ TDrawing& BigDrawing() {
     return *drawing;
 }
 
+// The big drawing with its index built, so that no timed pass or pick builds it (building is
+// timed on its own below).
+TDrawing& IndexedDrawing() {
+    TDrawing& drawing = BigDrawing();
+    std::vector<TDrawObj*> none;
+    drawing.EntitiesIn({0.0, 0.0, 0.0, 0.0}, none);
+    return drawing;
+}
+
 enum class TWindow { Fitted, Zoomed, Off };
 
-void Pass(benchmark::State& state, TWindow window) {
+// The drawing fitted to the image, or ten times that scale about the centre: a hundredth of the
+// area.
+TViewPort ViewOf(TWindow window) {
     TDrawing& drawing = BigDrawing();
-    QImage image(Width, Height, QImage::Format_RGB32);
     TViewPort view;
     view.DeviceWidth = Width;
     view.DeviceHeight = Height;
     view.DrawMode = 3;
     view.FitRect(drawing.ExtMin, drawing.ExtMax);
     if (window != TWindow::Fitted) {
-        // Ten times the scale about the centre: a hundredth of the area.
         const TPoint2 centre = view.DeviceToWorld({Width / 2, Height / 2});
         view.XScale *= 10.0;
         view.YScale *= 10.0;
@@ -77,6 +90,27 @@ void Pass(benchmark::State& state, TWindow window) {
     }
     if (window == TWindow::Off)
         view.Left -= 1e6; // nothing shows: the cost of walking and culling alone
+    view.UpdateWorldWindow();
+    return view;
+}
+
+// FNV-1a over the pixels.
+double PictureSum(const QImage& image) {
+    std::uint64_t sum = 14695981039346656037ull;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            sum = (sum ^ row[x]) * 1099511628211ull;
+    }
+    return static_cast<double>(sum % 1000000007ull);
+}
+
+void Pass(benchmark::State& state, TWindow window) {
+    TDrawing& drawing = IndexedDrawing();
+    QImage image(Width, Height, QImage::Format_RGB32);
+    TViewPort view = ViewOf(window);
+    std::vector<const TDrawObj*> drawn;
+    const bool whole = drawing.CollectDrawn(view, drawn);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -89,6 +123,8 @@ void Pass(benchmark::State& state, TWindow window) {
     }
     view.Canvas = nullptr;
     state.counters["entities"] = EntityCount;
+    state.counters["drawn"] = whole ? EntityCount : static_cast<double>(drawn.size());
+    state.counters["picture"] = PictureSum(image);
 }
 
 void BM_FittedPass(benchmark::State& state) {
@@ -101,25 +137,24 @@ void BM_CulledPass(benchmark::State& state) {
     Pass(state, TWindow::Off);
 }
 
-// Picking on the zoomed view: a snap at a point and a selection rectangle, each through the
-// drawing's index, at points spread over the window.
-TViewPort ZoomedView() {
-    TDrawing& drawing = BigDrawing();
-    TViewPort view;
-    view.DeviceWidth = Width;
-    view.DeviceHeight = Height;
-    view.FitRect(drawing.ExtMin, drawing.ExtMax);
-    const TPoint2 centre = view.DeviceToWorld({Width / 2, Height / 2});
-    view.XScale *= 10.0;
-    view.YScale *= 10.0;
-    view.Left = centre.x - Width / 2 / view.XScale;
-    view.Top = centre.y - Height / 2 / view.YScale;
-    return view;
+// The index's query for the zoomed window, without drawing.
+void BM_ZoomedQuery(benchmark::State& state) {
+    TDrawing& drawing = IndexedDrawing();
+    const TViewPort view = ViewOf(TWindow::Zoomed);
+    const TBox window{view.Left, view.WorldBottom, view.WorldRight, view.Top};
+    std::vector<TDrawObj*> found;
+    for (auto _ : state) {
+        drawing.EntitiesIn(window, found);
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["found"] = static_cast<double>(found.size());
 }
 
-void BM_Snap(benchmark::State& state) {
-    TDrawing& drawing = BigDrawing();
-    const TViewPort view = ZoomedView();
+// Picking: a snap at a point and a selection rectangle, each through the drawing's index, at
+// points spread over the window of the zoomed or the fitted view.
+void Snap(benchmark::State& state, TWindow window) {
+    TDrawing& drawing = IndexedDrawing();
+    const TViewPort view = ViewOf(window);
     std::mt19937 random(7);
     int found = 0;
     for (auto _ : state) {
@@ -131,9 +166,9 @@ void BM_Snap(benchmark::State& state) {
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
 }
 
-void BM_SelectInRect(benchmark::State& state) {
-    TDrawing& drawing = BigDrawing();
-    const TViewPort view = ZoomedView();
+void SelectInRect(benchmark::State& state, TWindow window) {
+    TDrawing& drawing = IndexedDrawing();
+    const TViewPort view = ViewOf(window);
     std::mt19937 random(8);
     std::size_t selected = 0;
     for (auto _ : state) {
@@ -144,6 +179,19 @@ void BM_SelectInRect(benchmark::State& state) {
     drawing.ClearSelection();
     state.counters["selected"] =
         benchmark::Counter(static_cast<double>(selected), benchmark::Counter::kAvgIterations);
+}
+
+void BM_Snap(benchmark::State& state) {
+    Snap(state, TWindow::Zoomed);
+}
+void BM_SelectInRect(benchmark::State& state) {
+    SelectInRect(state, TWindow::Zoomed);
+}
+void BM_SnapFitted(benchmark::State& state) {
+    Snap(state, TWindow::Fitted);
+}
+void BM_SelectInRectFitted(benchmark::State& state) {
+    SelectInRect(state, TWindow::Fitted);
 }
 
 // Building the index afresh over the million entities (the first pass or pick after loading).
@@ -158,8 +206,11 @@ void BM_IndexBuild(benchmark::State& state) {
 BENCHMARK(BM_FittedPass)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ZoomedPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CulledPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ZoomedQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Snap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectInRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapFitted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectInRectFitted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,16 +3,19 @@
 # f3d 1.3 rendering the same triangles exported as STL, both at 1280 x 800 under Xvfb, with wall
 # time and peak memory of each run (/usr/bin/time). Two models: the bodies sharing their marks'
 # and bolts' solids (samplemodel --large), and every body with a solid of its own
-# (samplemodel --large-unique).
+# (samplemodel --large-unique). Then the memory that each further window on the model adds
+# (bench_view_memory: New Window in the program's frame, every window maximised).
 #   bench/view/render_bench.sh [BUILD_DIR]     (default: build)
-# Environment: MODELS (default "large large-unique"), RUNS (runs of each program, default 3).
+# Environment: MODELS (default "large large-unique"), RUNS (runs of each program, default 3),
+# F3D=0 to leave f3d out (its runs take minutes; the STL is the same whatever the viewer does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 cli=$(find "$build" -type f -name modrover-cli -perm -u+x | head -n 1)
 sample=$(find "$build" -type f -name samplemodel -perm -u+x | head -n 1)
+views=$(find "$build" -type f -name bench_view_memory -perm -u+x | head -n 1)
 [ -x "$cli" ] && [ -x "$sample" ] || { echo "build modrover-cli and samplemodel first" >&2; exit 2; }
-if ! command -v f3d > /dev/null; then
+if [ "${F3D:-1}" != 0 ] && ! command -v f3d > /dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends f3d > /dev/null
 fi
 work=$(mktemp -d)
@@ -40,7 +43,14 @@ for model in ${MODELS:-large large-unique}; do
   echo "$model: $(stat -c %s "$work/$model.mrv") bytes MRV, $(stat -c %s "$work/$model.stl") bytes STL"
   measure "$model: modrover-cli render" env QT_QPA_PLATFORM=offscreen \
     "$cli" render "$work/$model.mrv" "$work/modrover.png" --size 1280x800
-  measure "$model: f3d --output" f3d --output "$work/f3d.png" --resolution 1280,800 \
-    "$work/$model.stl"
+  if [ "${F3D:-1}" != 0 ]; then
+    measure "$model: f3d --output" f3d --output "$work/f3d.png" --resolution 1280,800 \
+      "$work/$model.stl"
+  fi
   rm -f "$work/$model.stl"
+  if [ -x "$views" ]; then
+    echo "$model: further views (1280 x 1024 frame)"
+    xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb HOME="$work" "$views" \
+      "$work/$model.mrv" 3
+  fi
 done

@@ -245,9 +245,33 @@ void TChildForm::PaintSelectFrame(TViewPort& view) {
 
 namespace {
 
+// The share of the drawing's extents that the view's window takes in, 0 to 1.
+double ShareOfExtents(const TDrawing& drawing, TViewPort& view) {
+    view.UpdateWorldWindow();
+    TPoint2 low, high;
+    drawing.GetExtents(low, high);
+    const double width = high.x - low.x;
+    const double height = high.y - low.y;
+    if (!(width > 0.0) || !(height > 0.0))
+        return 1.0;
+    const double left = std::max(low.x, std::min(view.Left, view.WorldRight));
+    const double right = std::min(high.x, std::max(view.Left, view.WorldRight));
+    const double bottom = std::max(low.y, std::min(view.Top, view.WorldBottom));
+    const double top = std::min(high.y, std::max(view.Top, view.WorldBottom));
+    if (right <= left || top <= bottom)
+        return 0.0;
+    return (right - left) / width * ((top - bottom) / height);
+}
+
 // The drawing pass of a window in slices. The entities to draw are found in the first slice, for
 // the view at the start; any change to the view or the drawing drops the pass (the window
 // invalidates), and a list that changed all the same starts the pass again.
+//
+// Finding them is one step that no event can break into, and its cost grows with what is found:
+// for a window over half of a million-entity drawing it kept the next event waiting for most of
+// a tenth of a second. A window over more than a sixteenth of the extents walks the whole list
+// instead, a run at a time, and the drawing passes over what is outside (a few nanoseconds an
+// entity); a window over all of them is drawn from the list anyway.
 class TWindowPaintPass : public TPaintPass {
 public:
     TWindowPaintPass(TChildForm& form, TDrawing& drawing, const TViewPort& view, QColor paper)
@@ -263,7 +287,10 @@ public:
                 image.fill(paper_);
             started_ = true;
             version_ = drawing_.Entities.Version();
-            whole_ = drawing_.CollectDrawn(view_, list_);
+            partial_ = false;
+            const double share = ShareOfExtents(drawing_, view_);
+            whole_ = share < 1.0 && share >= WalkFromShare ? WalkList()
+                                                           : drawing_.CollectDrawn(view_, list_);
             next_ = 0;
             at_ = drawing_.Entities.begin();
             // Finding them may take the slice's time: drawing starts in the next one.
@@ -273,9 +300,11 @@ public:
         QPainter painter(&image);
         TQtCanvas canvas(painter);
         view_.Canvas = &canvas;
-        // Short runs of entities, the clock read between runs.
-        constexpr size_t Run = 128;
-        const TDrawObj* run[Run];
+        // Short runs of entities, the clock read between runs. A walk over part of the drawing
+        // passes over most of its entities: it takes longer runs.
+        constexpr size_t MaxRun = 1024;
+        const size_t Run = whole_ && partial_ ? MaxRun : 128;
+        const TDrawObj* run[MaxRun];
         for (;;) {
             size_t count = 0;
             if (whole_) {
@@ -302,12 +331,21 @@ public:
     }
 
 private:
+    static constexpr double WalkFromShare = 1.0 / 16.0;
+
+    bool WalkList() {
+        list_.clear();
+        partial_ = true;
+        return true;
+    }
+
     TChildForm& form_;
     TDrawing& drawing_;
     TViewPort view_;
     QColor paper_;
     bool started_ = false;
     bool whole_ = false;
+    bool partial_ = false;
     std::uint64_t version_ = 0;
     std::vector<const TDrawObj*> list_;
     size_t next_ = 0;

@@ -140,13 +140,29 @@ const QImage& TScrollView::Cache() {
     return cache_;
 }
 
+void TScrollView::PrepareBack() {
+    // A new image of the window's size costs its pages again (more milliseconds than drawing
+    // the interim picture): the image is kept while the size stays. A zoom that brings or takes
+    // away the scroll bars goes between two sizes, so the image of the other size is kept too.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const auto fits = [&](const QImage& image) {
+        return image.size() == CacheSize() && image.devicePixelRatio() == ratio;
+    };
+    if (!fits(back_)) {
+        back_.swap(spare_);
+        if (!fits(back_)) {
+            back_ = QImage(CacheSize(), QImage::Format_RGB32);
+            back_.setDevicePixelRatio(ratio);
+        }
+    }
+    back_.fill(background_);
+}
+
 bool TScrollView::StartPass() {
     pass_ = OnBeginPass();
     if (!pass_)
         return false;
-    back_ = QImage(CacheSize(), QImage::Format_RGB32);
-    back_.setDevicePixelRatio(viewport()->devicePixelRatioF());
-    back_.fill(background_);
+    PrepareBack();
     passState_ = CurrentState();
     // The paint that starts a pass shows the older picture at once; the pass goes on between
     // events.
@@ -162,8 +178,8 @@ bool TScrollView::StepPass(int budgetMs) {
         return false;
     }
     pass_.reset();
+    // The older picture's image is kept for the next pass or scroll.
     cache_.swap(back_);
-    back_ = QImage();
     cacheValid_ = true;
     cacheState_ = passState_;
     hasPicture_ = true;
@@ -208,18 +224,17 @@ bool TScrollView::ScrollCache(int dx, int dy) {
         std::abs((was.top - now.top) * now.yScale - dy) > 0.5)
         return false;
     // The picture moves with the drawing; only the uncovered strips are drawn.
-    QImage moved(cache_.size(), QImage::Format_RGB32);
-    moved.setDevicePixelRatio(cache_.devicePixelRatio());
-    moved.fill(background_);
+    PrepareBack();
     {
-        QPainter painter(&moved);
+        QPainter painter(&back_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(dx, dy), cache_);
     }
     const QRegion uncovered = QRegion(area).subtracted(QRegion(area.translated(dx, dy)));
     for (const QRect& strip : uncovered)
-        if (!OnPaintStrip(moved, strip))
+        if (!OnPaintStrip(back_, strip))
             return false;
-    cache_.swap(moved);
+    cache_.swap(back_);
     cacheState_ = now;
     viewport()->update();
     return true;

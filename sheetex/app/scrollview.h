@@ -156,6 +156,8 @@ private:
     QSize CacheSize() const;
     TViewState CurrentState() const;
     void CancelPass();
+    // The second image (a pass's picture, a scroll's moved one) at the window's size, cleared.
+    void PrepareBack();
     // False when the drawing is drawn whole at once instead.
     bool StartPass();
     // One slice; true when the pass completed and its picture became the cache.
@@ -175,6 +177,7 @@ private:
     bool hasPicture_ = false;
     std::unique_ptr<TPaintPass> pass_;
     QImage back_;
+    QImage spare_;
     TViewState passState_;
     QTimer passTimer_;
     // Short enough that an event that comes during a slice is answered soon.

@@ -6,6 +6,21 @@
 #include <cstdlib>
 #include <unordered_set>
 
+namespace {
+
+// The entities near a pick lie scattered over memory, often a page or more apart; one waiting for
+// memory in turn after the other costs more than testing them. A pick asks for the entity this
+// many places ahead of the one it tests.
+constexpr std::size_t PickAhead = 8;
+
+// Asks for the start of an entity (its box, flags, attributes and layer) ahead of its use.
+void AskFor(const TDrawObj* entity) {
+    __builtin_prefetch(entity);
+    __builtin_prefetch(reinterpret_cast<const char*>(entity) + sizeof(TDrawObj) - 1);
+}
+
+} // namespace
+
 TDrawing::TDrawing() {
     auto layer = std::make_unique<TLayerDef>("0", 4, 1, 0.001);
     Current.Layer = Layers.Add(std::move(layer));
@@ -307,7 +322,10 @@ const TDLList<TDrawObj>* TDrawing::SelectInRect(const TViewPort& view, const TDe
     Selection.Clear();
     std::vector<TDrawObj*> near;
     EntitiesNear(view, rect, near);
-    for (TDrawObj* entity : near) {
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        if (i + PickAhead < near.size())
+            AskFor(near[i + PickAhead]);
+        TDrawObj* entity = near[i];
         if (entity->Layer && entity->Layer->Locked)
             continue;
         if (entity->HitRect(view, rect))
@@ -326,9 +344,12 @@ bool TDrawing::Snap(const TViewPort& view, const TDevPoint& point, TPoint2& foun
     const TDevRect rect{point.x - 6, point.y - 6, point.x + 6, point.y + 6};
     std::vector<TDrawObj*> near;
     EntitiesNear(view, rect, near);
-    for (const TDrawObj* entity : near)
-        if (entity->SnapPoint(view, rect, found))
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        if (i + PickAhead < near.size())
+            AskFor(near[i + PickAhead]);
+        if (near[i]->SnapPoint(view, rect, found))
             return true;
+    }
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -234,10 +235,22 @@ void TSpatialIndex::Query(const TBox& query, std::vector<TDrawObj*>& out) {
     const TBox box{
         query.xmin == query.xmin ? query.xmin : -Inf, query.ymin == query.ymin ? query.ymin : -Inf,
         query.xmax == query.xmax ? query.xmax : Inf, query.ymax == query.ymax ? query.ymax : Inf};
+    // A record that reaches past these float bounds on all four sides belongs to an entity whose
+    // own box meets the query box: the record's sides are the nearest floats outside the
+    // entity's, so a record side strictly past a bound leaves the entity's side at or past the
+    // query's. Only records near the query's edges (and those that are not numbers) need the
+    // entity itself looked at.
+    const float sureXmin = Up(box.xmin), sureYmin = Up(box.ymin);
+    const float sureXmax = Down(box.xmax), sureYmax = Down(box.ymax);
     hits_.clear();
+    edge_.clear();
     auto take = [&](const TRecord& r) {
-        if (r.order != Removed && Meets(r, box))
+        if (r.order == Removed || !Meets(r, box))
+            return;
+        if ((r.xmax > sureXmin) & (r.xmin < sureXmax) & (r.ymax > sureYmin) & (r.ymin < sureYmax))
             hits_.push_back(r.order);
+        else
+            edge_.push_back(r.order);
     };
     for (const TGrid& g : grids_) {
         int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
@@ -260,11 +273,29 @@ void TSpatialIndex::Query(const TBox& query, std::vector<TDrawObj*>& out) {
     }
     for (const TRecord& r : extras_)
         take(r);
+    for (std::uint32_t order : edge_) {
+        const TBox reach = byOrder_[order]->ReachBox();
+        if (!((reach.xmax < box.xmin) | (reach.xmin > box.xmax) | (reach.ymax < box.ymin) |
+              (reach.ymin > box.ymax)))
+            hits_.push_back(order);
+    }
 
-    // Back into list order: a few hits are sorted, many are marked in a bit set and read off.
-    if (hits_.size() < 4096 || hits_.size() < byOrder_.size() / 64) {
+    SortHits();
+    out.resize(hits_.size());
+    for (std::size_t i = 0; i < hits_.size(); ++i)
+        out[i] = byOrder_[hits_[i]];
+}
+
+void TSpatialIndex::SortHits() {
+    // Back into list order. A few hits are sorted by comparison; more by their list places, a
+    // digit of 11 bits at a time (two rounds for a million entities); and a good part of the
+    // drawing is marked in a bit set over the list and read off.
+    const std::size_t n = hits_.size();
+    if (n < 256) {
         std::sort(hits_.begin(), hits_.end());
-    } else {
+        return;
+    }
+    if (n >= byOrder_.size() / 32) {
         marks_.assign((byOrder_.size() + 63) / 64, 0);
         for (std::uint32_t order : hits_)
             marks_[order / 64] |= std::uint64_t{1} << (order % 64);
@@ -272,13 +303,22 @@ void TSpatialIndex::Query(const TBox& query, std::vector<TDrawObj*>& out) {
         for (std::size_t w = 0; w < marks_.size(); ++w)
             for (std::uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
                 hits_.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(bits)));
+        return;
     }
-    out.reserve(hits_.size());
-    for (std::uint32_t order : hits_) {
-        TDrawObj* entity = byOrder_[order];
-        const TBox reach = entity->ReachBox();
-        if (!((reach.xmax < box.xmin) | (reach.xmin > box.xmax) | (reach.ymax < box.ymin) |
-              (reach.ymin > box.ymax)))
-            out.push_back(entity);
+    constexpr int DigitBits = 11;
+    constexpr std::uint32_t DigitMask = (1u << DigitBits) - 1;
+    const int width = std::bit_width(static_cast<std::uint32_t>(byOrder_.size()));
+    sorted_.resize(n);
+    std::uint32_t counts[1u << DigitBits];
+    for (int shift = 0; shift < width; shift += DigitBits) {
+        std::fill(std::begin(counts), std::end(counts), 0u);
+        for (std::uint32_t order : hits_)
+            ++counts[(order >> shift) & DigitMask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : counts)
+            sum += std::exchange(c, sum);
+        for (std::uint32_t order : hits_)
+            sorted_[counts[(order >> shift) & DigitMask]++] = order;
+        hits_.swap(sorted_);
     }
 }

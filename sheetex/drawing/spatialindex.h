@@ -65,6 +65,8 @@ private:
     // The record of the entity at box, in the extras or its cell; nullptr when not there.
     TRecord* Find(const TDrawObj* entity, const TBox& box);
     void TakeInCovered(const TRecord& record);
+    // Puts the hits of a query into list order.
+    void SortHits();
 
     double originX_ = 0.0;
     double originY_ = 0.0;
@@ -78,5 +80,7 @@ private:
     std::size_t built_ = 0;
     // Scratch of a query.
     std::vector<std::uint32_t> hits_;
+    std::vector<std::uint32_t> edge_;   // records near the query's edges, to look at closely
+    std::vector<std::uint32_t> sorted_; // the other half of a sort by digits
     std::vector<std::uint64_t> marks_;
 };

@@ -82,19 +82,27 @@ protected:
 
 TEST_F(PaintPassTest, AfterAZoomTheExactPictureIsDrawnInSlicesAndMatchesAWholePass) {
     TScrollView& view = OpenBig();
-    ASSERT_TRUE(view.PictureExact());
-    Wheel(view, 120);
-    // The wheel was answered with the older picture, scaled; the exact one is still coming.
-    EXPECT_FALSE(view.PictureExact());
-    EXPECT_TRUE(view.PassRunning());
-    // A newer zoom drops the older pass.
-    Wheel(view, 120);
-    EXPECT_TRUE(view.PassRunning());
-    for (int i = 0; i < 1000 && !view.PictureExact(); ++i)
-        QCoreApplication::processEvents();
-    ASSERT_TRUE(view.PictureExact());
-    const QImage sliced = view.Cache();
-    EXPECT_EQ(sliced, WholePass(view));
+    // Two turns leave a fifth of the drawing in the window, which the pass draws by walking the
+    // whole list; five leave a fiftieth, whose entities the pass finds first.
+    for (const int turns : {2, 5}) {
+        SCOPED_TRACE(turns);
+        window_->ZoomAll();
+        Settle(view);
+        ASSERT_TRUE(view.PictureExact());
+        Wheel(view, 120);
+        // The wheel was answered with the older picture, scaled; the exact one is still coming.
+        EXPECT_FALSE(view.PictureExact());
+        EXPECT_TRUE(view.PassRunning());
+        // A newer zoom drops the older pass.
+        for (int turn = 1; turn < turns; ++turn)
+            Wheel(view, 120);
+        EXPECT_TRUE(view.PassRunning());
+        for (int i = 0; i < 1000 && !view.PictureExact(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(view.PictureExact());
+        const QImage sliced = view.Cache();
+        EXPECT_EQ(sliced, WholePass(view));
+    }
 }
 
 TEST_F(PaintPassTest, AScrollMovesThePictureAndDrawsOnlyTheUncoveredStrip) {

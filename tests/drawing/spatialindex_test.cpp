@@ -105,6 +105,10 @@ TEST(SpatialIndex, AnswersAsAWalkOverEveryEntity) {
     TDrawing d;
     Fill(d, 5000, 1);
     ExpectLikeWalk(d, "built");
+    // Enough entities that a window's hundreds of hits are put in list order by their digits.
+    TDrawing many;
+    Fill(many, 40000, 5);
+    ExpectLikeWalk(many, "many");
     TDrawing few;
     few.AddLine({1, 1}, {2, 2});
     ExpectLikeWalk(few, "one line");

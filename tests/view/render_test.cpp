@@ -317,4 +317,35 @@ TEST_F(RenderTest, AxisInTheCornerAndNothingElseWithoutAModel) {
     EXPECT_GT(CountColour(withAxis, qRgb(255, 0, 0), QRect(0, kH / 2, kW / 3, kH - kH / 2)), 10);
 }
 
+// Views draw with one context and share the framebuffer of their size: each frame is the view's
+// own however the views' frames interleave, and the same as a view alone draws it.
+TEST_F(RenderTest, ViewsOfOneModelDrawTheirOwnFramesWhenInterleaved) {
+    Scene s;
+    const KelCamera iso = Fitted(s, 5405);
+    const KelCamera top = Fitted(s, 5011);
+    KelViewSettings other = Plain();
+    other.axis = true;
+    other.graded = true;
+    other.gradedTop = KelRgb(0, 0, 0);
+    other.memberTransparency = 0.5f;
+    const QImage aloneA = Draw(s, iso, Plain());
+    const QImage aloneB = Draw(s, top, other);
+    const QImage aloneBLarge = Draw(s, top, other, {}, 2 * kW, kH);
+    ASSERT_NE(aloneA, aloneB);
+
+    KelOffscreenView a(s.model);
+    KelOffscreenView b(s.model);
+    EXPECT_EQ(a.Render(iso, Plain(), kW, kH, {}), aloneA);
+    EXPECT_EQ(b.Render(top, other, kW, kH, {}), aloneB);
+    EXPECT_EQ(a.Render(iso, Plain(), kW, kH, {}), aloneA);
+    EXPECT_EQ(b.Render(top, other, 2 * kW, kH, {}), aloneBLarge);
+    EXPECT_EQ(a.Render(iso, Plain(), kW, kH, {}), aloneA);
+    {
+        // A view closed in between leaves the others' buffers.
+        KelOffscreenView c(s.model);
+        EXPECT_EQ(c.Render(top, other, kW, kH, {}), aloneB);
+    }
+    EXPECT_EQ(b.Render(top, other, kW, kH, {}), aloneB);
+}
+
 } // namespace

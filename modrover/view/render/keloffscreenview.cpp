@@ -1,11 +1,12 @@
 #include "keloffscreenview.h"
 
-#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QPointer>
 #include <QSurfaceFormat>
+
+#include <map>
+#include <utility>
 
 void KelSetDefaultSurfaceFormat() {
     QSurfaceFormat format;
@@ -18,62 +19,78 @@ void KelSetDefaultSurfaceFormat() {
     QSurfaceFormat::setDefaultFormat(format);
 }
 
-namespace {
-// The context every view's context shares its objects with, so that the views of one model keep
-// its vertex buffers once. It lives as long as the application object.
-QOpenGLContext* ShareRoot() {
-    static QPointer<QOpenGLContext> root;
-    if (root.isNull() && QCoreApplication::instance() != nullptr) {
-        auto* context = new QOpenGLContext(QCoreApplication::instance());
-        context->setFormat(QSurfaceFormat::defaultFormat());
-        if (context->create())
-            root = context;
-        else
-            delete context;
+// The context every view draws with, on its off-screen surface, and the framebuffer objects of the
+// sizes views draw at. It lives while any view does.
+struct KelGLHost {
+    QOffscreenSurface surface;
+    QOpenGLContext context;
+    bool valid = false;
+    std::map<std::pair<int, int>, std::weak_ptr<QOpenGLFramebufferObject>> framebuffers;
+
+    KelGLHost() {
+        surface.setFormat(QSurfaceFormat::defaultFormat());
+        surface.create();
+        context.setFormat(QSurfaceFormat::defaultFormat());
+        valid = surface.isValid() && context.create();
     }
-    return root.data();
+    bool MakeCurrent() { return valid && context.makeCurrent(&surface); }
+
+    // The framebuffer object of that size, made when no view has one (the context is current).
+    std::shared_ptr<QOpenGLFramebufferObject> Framebuffer(int width, int height) {
+        std::weak_ptr<QOpenGLFramebufferObject>& slot = framebuffers[{width, height}];
+        std::shared_ptr<QOpenGLFramebufferObject> fbo = slot.lock();
+        if (!fbo) {
+            fbo = std::make_shared<QOpenGLFramebufferObject>(
+                width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
+            if (!fbo->isValid())
+                return {};
+            slot = fbo;
+        }
+        return fbo;
+    }
+};
+
+namespace {
+std::shared_ptr<KelGLHost> TheHost() {
+    static std::weak_ptr<KelGLHost> host;
+    std::shared_ptr<KelGLHost> h = host.lock();
+    if (!h) {
+        h = std::make_shared<KelGLHost>();
+        host = h;
+    }
+    return h;
 }
 } // namespace
 
 KelOffscreenView::KelOffscreenView(std::shared_ptr<const KelSceneModel> model) {
-    surface_ = std::make_unique<QOffscreenSurface>();
-    surface_->setFormat(QSurfaceFormat::defaultFormat());
-    surface_->create();
-    context_ = std::make_unique<QOpenGLContext>();
-    context_->setFormat(QSurfaceFormat::defaultFormat());
-    QOpenGLContext* root = ShareRoot();
-    if (root != nullptr)
-        context_->setShareContext(root);
-    if (!surface_->isValid() || !context_->create() || !context_->makeCurrent(surface_.get())) {
+    host_ = TheHost();
+    if (!host_->MakeCurrent()) {
         error_ = QStringLiteral("No OpenGL context could be created (is there an X display?)");
         return;
     }
-    // Objects are shared only when the context really joined the root's group.
-    const bool shared = root != nullptr && QOpenGLContext::areSharing(context_.get(), root);
-    renderer_ = std::make_unique<KelSceneRenderer>(std::move(model), shared);
+    // One context for all: the model's buffers are made once for every view of it.
+    renderer_ = std::make_unique<KelSceneRenderer>(std::move(model), true);
     renderer_->Initialise();
-    context_->doneCurrent();
+    host_->context.doneCurrent();
 }
 
 KelOffscreenView::~KelOffscreenView() {
-    if (context_ && context_->makeCurrent(surface_.get())) {
+    if (host_ && host_->MakeCurrent()) {
         renderer_.reset();
         fbo_.reset();
-        context_->doneCurrent();
+        host_->context.doneCurrent();
     }
 }
 
 QImage KelOffscreenView::Render(const KelCamera& camera, const KelViewSettings& settings, int width,
                                 int height, const KelFrameOptions& options) {
-    if (!IsValid() || width <= 0 || height <= 0 || !context_->makeCurrent(surface_.get()))
+    if (!IsValid() || width <= 0 || height <= 0 || !host_->MakeCurrent())
         return {};
     if (!fbo_ || fbo_->width() != width || fbo_->height() != height) {
         fbo_.reset();
-        fbo_ = std::make_unique<QOpenGLFramebufferObject>(
-            width, height, QOpenGLFramebufferObject::CombinedDepthStencil);
-        if (!fbo_->isValid()) {
-            fbo_.reset();
-            context_->doneCurrent();
+        fbo_ = host_->Framebuffer(width, height);
+        if (!fbo_) {
+            host_->context.doneCurrent();
             return {};
         }
     }
@@ -81,6 +98,6 @@ QImage KelOffscreenView::Render(const KelCamera& camera, const KelViewSettings& 
     renderer_->DrawFrame(camera, settings, KelRect{0, 0, width, height}, options);
     QImage image = fbo_->toImage();
     fbo_->release();
-    context_->doneCurrent();
+    host_->context.doneCurrent();
     return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// Frames drawn without a window: an off-screen surface and a framebuffer object of the wanted
-// size, read back as an image. Used by the program's views, printing and `modrover-cli render`.
+// Frames drawn without a window: a framebuffer object of the wanted size, read back as an image.
+// Used by the program's views, printing and `modrover-cli render`. Views draw one at a time on the
+// user-interface thread, so they all draw with one context on one off-screen surface: a further
+// view keeps no context, model buffers or font of its own, and views of one size share their
+// framebuffer object.
 
 #include <QImage>
 #include <QString>
@@ -9,9 +12,8 @@
 #include "kelscenerenderer.h"
 
 class KelSceneModel;
-class QOffscreenSurface;
-class QOpenGLContext;
 class QOpenGLFramebufferObject;
+struct KelGLHost;
 
 // The context every view asks for: OpenGL 2.1, compatibility profile, depth and stencil. Called
 // before the application object is made.
@@ -35,8 +37,7 @@ public:
 
 private:
     QString error_;
-    std::unique_ptr<QOffscreenSurface> surface_;
-    std::unique_ptr<QOpenGLContext> context_;
-    std::unique_ptr<QOpenGLFramebufferObject> fbo_;
+    std::shared_ptr<KelGLHost> host_;
+    std::shared_ptr<QOpenGLFramebufferObject> fbo_;
     std::unique_ptr<KelSceneRenderer> renderer_;
 };

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QPainter>
 
 #include <cmath>
@@ -72,8 +73,31 @@ void TakeColourAsMaterial() {
     glColorMaterial(GL_FRONT, GL_SPECULAR);
 }
 
-const GLvoid* IndexOffset(std::uint32_t first) {
-    return reinterpret_cast<const GLvoid*>(static_cast<std::uintptr_t>(first) * 4u);
+// Draws a solid's triangles or edge lines from the bound buffers. Its indices count from its
+// first vertex: the base vertex of GL 3.2 adds it where the context has one, else the vertex and
+// normal pointers are moved to that vertex.
+void DrawSolidRange(GLenum kind, const KelSolidRange& r, bool baseVertex, GLuint vertexBuffer,
+                    GLuint normalBuffer) {
+    const bool triangles = kind == GL_TRIANGLES;
+    const GLsizei count = GLsizei(triangles ? r.triangleCount : r.lineCount);
+    // Only the vertices the primitives use, so that no other vertex is transformed and lit: faces
+    // use the solid's first vertices, edges those and any after them.
+    const GLuint high = (triangles ? r.faceVertexCount : r.vertexCount) - 1;
+    const GLenum type = r.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const auto* offset =
+        reinterpret_cast<const GLvoid*>(triangles ? r.triangleOffset : r.lineOffset);
+    if (baseVertex) {
+        glDrawRangeElementsBaseVertex(kind, 0, high, count, type, offset, GLint(r.vertexFirst));
+        return;
+    }
+    const auto at = [&r](std::size_t bytes) {
+        return reinterpret_cast<const GLvoid*>(bytes * r.vertexFirst);
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glVertexPointer(3, GL_FLOAT, 0, at(3 * sizeof(GLfloat)));
+    glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
+    glNormalPointer(GL_SHORT, 0, at(3 * sizeof(GLshort)));
+    glDrawRangeElements(kind, 0, high, count, type, offset);
 }
 
 } // namespace
@@ -128,17 +152,26 @@ void KelSceneRenderer::Initialise() {
         buffers_ = SharedBuffers()[model_.get()].lock();
     if (!buffers_) {
         buffers_ = std::make_shared<Buffers>();
-        const KelSceneGeometry& g = model_->geometry;
+        // The arrays are given back chunk by chunk as they go into the buffers (which the
+        // software drivers keep in the process's memory), so that the geometry is not held twice.
+        const std::unique_ptr<KelSceneArrays> arrays = model_->geometry.TakeArrays();
         glGenBuffers(4, buffers_->ids);
-        auto upload = [](GLenum target, GLuint buffer, const auto& data) {
+        auto upload = [](GLenum target, GLuint buffer, auto& data) {
             glBindBuffer(target, buffer);
-            glBufferData(target, GLsizeiptr(data.size() * sizeof(data[0])),
-                         data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
+            const GLsizeiptr item = sizeof(data[0]);
+            glBufferData(target, GLsizeiptr(data.size()) * item, nullptr, GL_STATIC_DRAW);
+            GLintptr at = 0;
+            for (std::size_t c = 0; c < data.ChunkCount(); ++c) {
+                const GLsizeiptr bytes = GLsizeiptr(data.ChunkSize(c)) * item;
+                glBufferSubData(target, at, bytes, data.Chunk(c));
+                data.ReleaseChunk(c);
+                at += bytes;
+            }
         };
-        upload(GL_ARRAY_BUFFER, buffers_->ids[0], g.positions);
-        upload(GL_ARRAY_BUFFER, buffers_->ids[1], g.normals);
-        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[2], g.triangleIndices);
-        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[3], g.lineIndices);
+        upload(GL_ARRAY_BUFFER, buffers_->ids[0], arrays->positions);
+        upload(GL_ARRAY_BUFFER, buffers_->ids[1], arrays->normals);
+        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[2], arrays->triangleIndices);
+        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[3], arrays->lineIndices);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         if (shareBuffers_)
@@ -148,6 +181,11 @@ void KelSceneRenderer::Initialise() {
     normalBuffer_ = buffers_->ids[1];
     triangleBuffer_ = buffers_->ids[2];
     lineBuffer_ = buffers_->ids[3];
+
+    const QSurfaceFormat format = QOpenGLContext::currentContext()->format();
+    baseVertex_ =
+        format.version() >= qMakePair(3, 2) ||
+        QOpenGLContext::currentContext()->hasExtension("GL_ARB_draw_elements_base_vertex");
 
     quadric_ = gluNewQuadric();
     MakeFont();
@@ -390,17 +428,10 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         const std::uint32_t count = kind == GL_TRIANGLES ? r.triangleCount : r.lineCount;
         if (count == 0)
             return;
-        const std::uint32_t firstIndex = kind == GL_TRIANGLES ? r.triangleFirst : r.lineFirst;
-        // Only the vertices the primitives use, so that no other vertex is transformed and lit:
-        // faces use the solid's first vertices, edges those and any after them.
-        const std::uint32_t low = r.vertexFirst;
-        const std::uint32_t high =
-            r.vertexFirst + (kind == GL_TRIANGLES ? r.faceVertexCount : r.vertexCount) - 1;
         KelForEachPlacement(body, [&](const KelPlacement& p) {
             Multiply(view_, p, m);
             glLoadMatrixd(m);
-            glDrawRangeElements(kind, low, high, GLsizei(count), GL_UNSIGNED_INT,
-                                IndexOffset(firstIndex));
+            DrawSolidRange(kind, r, baseVertex_, vertexBuffer_, normalBuffer_);
         });
     };
 
@@ -409,7 +440,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, normalBuffer_);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glNormalPointer(GL_SHORT, 0, nullptr);
 
     // Faces of the opaque bodies, lit.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);

@@ -66,6 +66,7 @@ private:
     unsigned fontBase_ = 0;
     void* quadric_ = nullptr;
     bool initialised_ = false;
+    bool baseVertex_ = false; // the context draws indices from a base vertex
     double view_[16] = {};
     std::vector<std::uint8_t> visible_;
     int drawnBodies_ = 0;

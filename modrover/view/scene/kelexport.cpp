@@ -41,16 +41,19 @@ std::string KelExportStl(const KelModelDoc& doc, const KelSceneGeometry& g,
     std::memcpy(out.data(), header, sizeof(header) - 1);
     Put<std::uint32_t>(out, 0);
     std::uint32_t count = 0;
+    const KelSceneArrays& a = g.Arrays();
     for (const KelGLBody* body : doc.bodies) {
         if (!Shown(body))
             continue;
         const KelSolidRange& r = g.Range(body->Solid());
         KelForEachPlacement(*body, [&](const KelPlacement& m) {
-            for (std::uint32_t i = r.triangleFirst; i + 2 < r.triangleFirst + r.triangleCount;
-                 i += 3) {
+            for (std::uint32_t i = 0; i + 2 < r.triangleCount; i += 3) {
                 KelVector v[3];
-                for (int k = 0; k < 3; ++k)
-                    v[k] = Transform(m, &g.positions[3 * std::size_t(g.triangleIndices[i + k])]);
+                for (std::uint32_t k = 0; k < 3; ++k) {
+                    float p[3];
+                    a.Position(a.TriangleVertex(r, i + k), p);
+                    v[k] = Transform(m, p);
+                }
                 const KelVector n = KelVector::Cross(v[1] - v[0], v[2] - v[0]).Normalised();
                 for (const KelVector& p : {n, v[0], v[1], v[2]}) {
                     Put<float>(out, float(p.x));
@@ -97,20 +100,25 @@ std::string KelExportGlb(const KelModelDoc& doc, const KelSceneGeometry& g,
         const KelSolidRange& r = g.Range(solid);
         if (r.triangleCount == 0)
             return accessorsOf[solid] = -1;
+        const KelSceneArrays& arrays = g.Arrays();
         float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-        for (std::uint32_t v = r.vertexFirst; v < r.vertexFirst + r.vertexCount; ++v)
+        std::vector<float> positions(3 * std::size_t(r.vertexCount));
+        std::vector<float> normals(positions.size());
+        for (std::uint32_t v = 0; v < r.vertexCount; ++v) {
+            float* p = &positions[3 * std::size_t(v)];
+            arrays.Position(r.vertexFirst + v, p);
+            arrays.Normal(r.vertexFirst + v, &normals[3 * std::size_t(v)]);
             for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], g.positions[3 * std::size_t(v) + std::size_t(k)]);
-                hi[k] = std::max(hi[k], g.positions[3 * std::size_t(v) + std::size_t(k)]);
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
             }
-        std::vector<std::uint32_t> indices(g.triangleIndices.begin() + r.triangleFirst,
-                                           g.triangleIndices.begin() + r.triangleFirst +
-                                               r.triangleCount);
-        for (std::uint32_t& i : indices)
-            i -= r.vertexFirst;
+        }
+        std::vector<std::uint32_t> indices(r.triangleCount);
+        for (std::uint32_t i = 0; i < r.triangleCount; ++i)
+            indices[i] = arrays.TriangleVertex(r, i) - r.vertexFirst;
         const std::size_t vbytes = 3 * sizeof(float) * r.vertexCount;
-        const int pos = addView(&g.positions[3 * std::size_t(r.vertexFirst)], vbytes, 34962);
-        const int nor = addView(&g.normals[3 * std::size_t(r.vertexFirst)], vbytes, 34962);
+        const int pos = addView(positions.data(), vbytes, 34962);
+        const int nor = addView(normals.data(), vbytes, 34962);
         const int idx = addView(indices.data(), indices.size() * 4, 34963);
         const int a = static_cast<int>(accessors.size());
         accessors.push_back({{"bufferView", pos},

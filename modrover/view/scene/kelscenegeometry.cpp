@@ -1,6 +1,11 @@
 #include "kelscenegeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "kelglsolid.h"
 #include "modeldoc.h"
@@ -8,20 +13,42 @@
 
 namespace {
 
+// One solid's tessellation as it is made: its own vertices, and indices counting from them.
+struct SolidScratch {
+    std::vector<float> positions; // x, y, z per vertex
+    std::vector<std::int16_t> normals;
+    std::vector<std::uint32_t> triangles;
+    std::vector<std::uint32_t> lines;
+    std::uint32_t faceVertexCount = 0;
+
+    std::uint32_t VertexCount() const { return static_cast<std::uint32_t>(positions.size() / 3); }
+    void Clear() {
+        positions.clear();
+        normals.clear();
+        triangles.clear();
+        lines.clear();
+        faceVertexCount = 0;
+    }
+};
+
+std::int16_t Packed(double c) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(c, -1.0, 1.0) * 32767.0));
+}
+
 // Turns immediate-mode primitives into indexed triangles and line pairs. Vertices of one
 // primitive are shared by its triangles (strips and fans) or its lines (strips and loops). Edges
 // are drawn unlit, so an edge point where one of the solid's face vertices lies takes that vertex
 // instead of a new one.
 class IndexingSink : public KelPrimitiveSink {
 public:
-    explicit IndexingSink(KelSceneGeometry& g) : g_(g) {}
+    explicit IndexingSink(SolidScratch& s) : s_(s) {}
 
-    // The vertices from `first` on are the solid's face vertices: edges reuse them from now on.
-    void ShareFaceVertices(std::uint32_t first) {
+    // The vertices made so far are the solid's face vertices: edges reuse them from now on.
+    void ShareFaceVertices() {
         faces_.clear();
-        const std::uint32_t end = static_cast<std::uint32_t>(g_.positions.size() / 3);
-        for (std::uint32_t v = first; v < end; ++v) {
-            const float* p = &g_.positions[3 * std::size_t(v)];
+        const std::uint32_t end = s_.VertexCount();
+        for (std::uint32_t v = 0; v < end; ++v) {
+            const float* p = &s_.positions[3 * std::size_t(v)];
             faces_.push_back({p[0], p[1], p[2], v});
         }
         std::sort(faces_.begin(), faces_.end());
@@ -46,19 +73,20 @@ public:
                 return;
             }
         }
-        primitive_.push_back(static_cast<std::uint32_t>(g_.positions.size() / 3));
-        g_.positions.insert(g_.positions.end(), {point.x, point.y, point.z});
-        g_.normals.insert(g_.normals.end(), {float(normal_.x), float(normal_.y), float(normal_.z)});
+        primitive_.push_back(s_.VertexCount());
+        s_.positions.insert(s_.positions.end(), {point.x, point.y, point.z});
+        s_.normals.insert(s_.normals.end(),
+                          {Packed(normal_.x), Packed(normal_.y), Packed(normal_.z)});
     }
     void End() override {
         open_ = false;
         const auto n = static_cast<std::uint32_t>(primitive_.size());
         const std::vector<std::uint32_t>& v = primitive_;
         auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-            g_.triangleIndices.insert(g_.triangleIndices.end(), {v[a], v[b], v[c]});
+            s_.triangles.insert(s_.triangles.end(), {v[a], v[b], v[c]});
         };
         auto line = [&](std::uint32_t a, std::uint32_t b) {
-            g_.lineIndices.insert(g_.lineIndices.end(), {v[a], v[b]});
+            s_.lines.insert(s_.lines.end(), {v[a], v[b]});
         };
         switch (kind_) {
         case KelPrimitive::Triangles:
@@ -112,7 +140,7 @@ private:
         bool SamePlace(const Point& o) const { return x == o.x && y == o.y && z == o.z; }
     };
 
-    KelSceneGeometry& g_;
+    SolidScratch& s_;
     KelPrimitive kind_ = KelPrimitive::Triangles;
     KelVector normal_{0.0, 0.0, 1.0};
     std::vector<std::uint32_t> primitive_;
@@ -121,44 +149,151 @@ private:
     bool open_ = false;
 };
 
-} // namespace
+template <class T> std::size_t HashOf(const std::vector<T>& v) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T)));
+}
 
-KelSceneGeometry::KelSceneGeometry(const KelModelDoc& doc) {
-    IndexingSink sink(*this);
-    ranges_.reserve(doc.solids.size());
-    const std::size_t solids = doc.solids.size();
-    std::size_t done = 0;
-    for (const KelGLSolid* solid : doc.solids) {
-        // Once a thousandth of a large model is made, the arrays take room for the whole of it
-        // as those solids foretell, so that they are not copied while they grow.
-        if (++done == solids / 1000 + 1 && solids >= 10000) {
-            const double scale = 1.1 * double(solids) / double(done);
-            auto foresee = [scale](auto& v) { v.reserve(std::size_t(double(v.size()) * scale)); };
-            foresee(positions);
-            foresee(normals);
-            foresee(triangleIndices);
-            foresee(lineIndices);
+std::size_t HashOf(const SolidScratch& s) {
+    std::size_t h = s.faceVertexCount;
+    for (std::size_t part :
+         {HashOf(s.positions), HashOf(s.normals), HashOf(s.triangles), HashOf(s.lines)})
+        h = h * 1000003u ^ part;
+    return h;
+}
+
+// Appends indices in the range's size: 16-bit units as they are, a 32-bit index as two units
+// from an even place on.
+void AppendIndices(KelChunkedArray<std::uint16_t>& out, const std::vector<std::uint32_t>& in,
+                   std::uint32_t indexBytes, std::size_t& offset) {
+    if (indexBytes == 4 && out.size() % 2 != 0)
+        out.push_back(0);
+    offset = out.size() * 2;
+    for (const std::uint32_t i : in) {
+        if (indexBytes == 2) {
+            out.push_back(static_cast<std::uint16_t>(i));
+        } else {
+            std::uint16_t units[2];
+            std::memcpy(units, &i, sizeof(i));
+            out.push_back(units[0]);
+            out.push_back(units[1]);
         }
-        if (solid == nullptr || ranges_.count(solid) != 0)
-            continue;
-        KelSolidRange r;
-        r.vertexFirst = static_cast<std::uint32_t>(positions.size() / 3);
-        r.triangleFirst = static_cast<std::uint32_t>(triangleIndices.size());
-        solid->DrawFaces(sink);
-        r.triangleCount = static_cast<std::uint32_t>(triangleIndices.size()) - r.triangleFirst;
-        r.faceVertexCount = static_cast<std::uint32_t>(positions.size() / 3) - r.vertexFirst;
-        r.lineFirst = static_cast<std::uint32_t>(lineIndices.size());
-        sink.ShareFaceVertices(r.vertexFirst);
-        solid->DrawEdges(sink);
-        sink.StopSharing();
-        r.lineCount = static_cast<std::uint32_t>(lineIndices.size()) - r.lineFirst;
-        r.vertexCount = static_cast<std::uint32_t>(positions.size() / 3) - r.vertexFirst;
-        ranges_.emplace(solid, r);
     }
 }
+
+std::uint32_t IndexAt(const KelChunkedArray<std::uint16_t>& a, std::size_t offset,
+                      std::uint32_t indexBytes, std::uint32_t i) {
+    if (indexBytes == 2)
+        return a[offset / 2 + i];
+    const std::uint16_t units[2] = {a[offset / 2 + 2 * std::size_t(i)],
+                                    a[offset / 2 + 2 * std::size_t(i) + 1]};
+    std::uint32_t value;
+    std::memcpy(&value, units, sizeof(value));
+    return value;
+}
+
+// Whether a range already in the arrays holds exactly the scratch's tessellation.
+bool Same(const KelSceneArrays& a, const KelSolidRange& r, const SolidScratch& s) {
+    if (r.vertexCount != s.VertexCount() || r.faceVertexCount != s.faceVertexCount ||
+        r.triangleCount != s.triangles.size() || r.lineCount != s.lines.size())
+        return false;
+    const std::size_t p0 = 3 * std::size_t(r.vertexFirst);
+    for (std::size_t i = 0; i < s.positions.size(); ++i) {
+        const float p = a.positions[p0 + i];
+        if (std::memcmp(&p, &s.positions[i], sizeof(float)) != 0 ||
+            a.normals[p0 + i] != s.normals[i])
+            return false;
+    }
+    for (std::uint32_t i = 0; i < r.triangleCount; ++i)
+        if (IndexAt(a.triangleIndices, r.triangleOffset, r.indexBytes, i) != s.triangles[i])
+            return false;
+    for (std::uint32_t i = 0; i < r.lineCount; ++i)
+        if (IndexAt(a.lineIndices, r.lineOffset, r.indexBytes, i) != s.lines[i])
+            return false;
+    return true;
+}
+
+// Tessellates every solid of the document into the arrays and gives each its range.
+void Tessellate(const KelModelDoc& doc, KelSceneArrays& a,
+                std::unordered_map<const KelGLSolid*, KelSolidRange>& ranges) {
+    SolidScratch s;
+    IndexingSink sink(s);
+    std::unordered_multimap<std::size_t, KelSolidRange> byContent;
+    ranges.reserve(doc.solids.size());
+    for (const KelGLSolid* solid : doc.solids) {
+        if (solid == nullptr || ranges.count(solid) != 0)
+            continue;
+        s.Clear();
+        solid->DrawFaces(sink);
+        s.faceVertexCount = s.VertexCount();
+        sink.ShareFaceVertices();
+        solid->DrawEdges(sink);
+        sink.StopSharing();
+
+        const std::size_t hash = HashOf(s);
+        const auto [from, to] = byContent.equal_range(hash);
+        const auto same =
+            std::find_if(from, to, [&](const auto& e) { return Same(a, e.second, s); });
+        if (same != to) {
+            ranges.emplace(solid, same->second);
+            continue;
+        }
+        KelSolidRange r;
+        r.vertexFirst = static_cast<std::uint32_t>(a.positions.size() / 3);
+        r.vertexCount = s.VertexCount();
+        r.faceVertexCount = s.faceVertexCount;
+        r.indexBytes = r.vertexCount <= 65536 ? 2 : 4;
+        a.positions.append(s.positions.data(), s.positions.size());
+        a.normals.append(s.normals.data(), s.normals.size());
+        AppendIndices(a.triangleIndices, s.triangles, r.indexBytes, r.triangleOffset);
+        r.triangleCount = static_cast<std::uint32_t>(s.triangles.size());
+        AppendIndices(a.lineIndices, s.lines, r.indexBytes, r.lineOffset);
+        r.lineCount = static_cast<std::uint32_t>(s.lines.size());
+        ranges.emplace(solid, r);
+        byContent.emplace(hash, r);
+    }
+}
+
+} // namespace
+
+std::uint32_t KelSceneArrays::TriangleVertex(const KelSolidRange& r, std::uint32_t i) const {
+    return r.vertexFirst + IndexAt(triangleIndices, r.triangleOffset, r.indexBytes, i);
+}
+
+void KelSceneArrays::Position(std::uint32_t vertex, float p[3]) const {
+    for (std::size_t k = 0; k < 3; ++k)
+        p[k] = positions[3 * std::size_t(vertex) + k];
+}
+
+void KelSceneArrays::Normal(std::uint32_t vertex, float n[3]) const {
+    for (std::size_t k = 0; k < 3; ++k)
+        n[k] = float(normals[3 * std::size_t(vertex) + k]) / 32767.0f;
+}
+
+KelSceneGeometry::KelSceneGeometry(const KelModelDoc& doc)
+    : doc_(doc), arrays_(std::make_unique<KelSceneArrays>()) {
+    Tessellate(doc, *arrays_, ranges_);
+}
+
+KelSceneGeometry::~KelSceneGeometry() = default;
 
 const KelSolidRange& KelSceneGeometry::Range(const KelGLSolid* solid) const {
     static const KelSolidRange empty;
     const auto it = ranges_.find(solid);
     return it == ranges_.end() ? empty : it->second;
+}
+
+const KelSceneArrays& KelSceneGeometry::Arrays() const {
+    if (!arrays_) {
+        // The same solids make the same ranges again.
+        arrays_ = std::make_unique<KelSceneArrays>();
+        std::unordered_map<const KelGLSolid*, KelSolidRange> ranges;
+        Tessellate(doc_, *arrays_, ranges);
+    }
+    return *arrays_;
+}
+
+std::unique_ptr<KelSceneArrays> KelSceneGeometry::TakeArrays() const {
+    Arrays();
+    return std::move(arrays_);
 }

@@ -148,6 +148,17 @@ bool TQtCanvas::SetFont(const TFontSpec& font) {
     return true;
 }
 
+namespace {
+
+// Pens that draw alike compare equal: widths 0 and 1 both give the thinnest line.
+TPen DrawnPen(TPen pen) {
+    if (pen.width == 1)
+        pen.width = 0;
+    return pen;
+}
+
+} // namespace
+
 void TQtCanvas::ApplyPen() {
     if (pen_.mode != appliedMode_) {
         painter_.setCompositionMode(pen_.mode == TPenMode::Not
@@ -158,13 +169,28 @@ void TQtCanvas::ApplyPen() {
     if (penDirty_) {
         // Entities put the loop's pen back after drawing; the next one often sets the same pen
         // again, which the painter already has.
-        if (!(pen_ == appliedPen_) || !penApplied_) {
-            painter_.setPen(MakeQPen(pen_));
-            appliedPen_ = pen_;
+        const TPen drawn = DrawnPen(pen_);
+        if (!(drawn == appliedPen_) || !penApplied_) {
+            painter_.setPen(QtPen(drawn));
+            appliedPen_ = drawn;
             penApplied_ = true;
         }
         penDirty_ = false;
     }
+}
+
+const QPen& TQtCanvas::QtPen(const TPen& pen) {
+    // The entities of a zoomed-in window come from all over the drawing and change the pen one
+    // after another, among a few pens; each is made once.
+    for (const TKnownPen& known : knownPens_)
+        if (known.made && known.pen == pen)
+            return known.qpen;
+    TKnownPen& slot = knownPens_[nextKnownPen_];
+    nextKnownPen_ = (nextKnownPen_ + 1) % knownPens_.size();
+    slot.pen = pen;
+    slot.qpen = MakeQPen(pen);
+    slot.made = true;
+    return slot.qpen;
 }
 
 void TQtCanvas::ApplyBrush() {
@@ -234,10 +260,15 @@ void TQtCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
 void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
     ApplyFont();
     const QString s = ToQString(text);
-    // The text colour is the font's: the pen is put back before the next line.
-    painter_.setPen(MakeQColor(font_.color));
+    // The text colour is the font's: the painter draws the text with a thin solid pen of that
+    // colour, and the canvas's own pen is put back before the next line.
+    const TPen textPen{font_.color, 0, TPenStyle::Solid, appliedMode_};
+    if (!(textPen == appliedPen_) || !penApplied_) {
+        painter_.setPen(QtPen(textPen));
+        appliedPen_ = textPen;
+        penApplied_ = true;
+    }
     penDirty_ = true;
-    penApplied_ = false;
     const QStaticText& laid = LaidOutText(fontKey_, s, qfont_);
     if (font_.escapement == 0) {
         painter_.drawStaticText(QPointF(point.x, point.y - ascent_), laid);

@@ -8,6 +8,9 @@
 #include <QPen>
 #include <QString>
 
+#include <array>
+#include <cstddef>
+
 class QPainter;
 
 class TQtCanvas : public TCanvas {
@@ -41,6 +44,8 @@ public:
 
 private:
     void ApplyPen();
+    // The Qt pen of a canvas pen, made once for the last few pens.
+    const QPen& QtPen(const TPen& pen);
     void ApplyBrush();
     void ApplyFont();
 
@@ -61,6 +66,13 @@ private:
     TPenMode appliedMode_ = TPenMode::Copy;
     TPen appliedPen_;
     bool penApplied_ = false;
+    struct TKnownPen {
+        TPen pen;
+        QPen qpen;
+        bool made = false;
+    };
+    std::array<TKnownPen, 16> knownPens_;
+    std::size_t nextKnownPen_ = 0;
 };
 
 // Installs the process-wide screen text measure (font-qualified text widths) on Qt's font
