@@ -6,8 +6,10 @@
 
 #include "entityalloc.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -19,9 +21,12 @@ public:
     explicit EDLListError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Nodes link by 32-bit numbers rather than pointers: a node is 16 bytes on 64-bit targets, and a
+// drawing's entity list of a million entities spends 16 MB on its nodes instead of 24. Number 0 is
+// the list's sentinel; the others number the nodes of the list's blocks in order.
 template <class T> struct TDLNode {
-    TDLNode* Prev = nullptr;
-    TDLNode* Next = nullptr;
+    std::uint32_t Prev = 0;
+    std::uint32_t Next = 0;
     T* Item = nullptr;
 };
 
@@ -29,22 +34,24 @@ template <class T> class TDLIterator;
 
 template <class T> class TDLList {
 public:
-    TDLList() { sentinel_.Prev = sentinel_.Next = &sentinel_; }
+    TDLList() = default;
     ~TDLList() {
-        for (std::size_t i = 0; i < blocks_.size(); ++i)
-            EntityFree(blocks_[i], BlockNodes(i) * sizeof(TDLNode<T>));
+        for (std::uint32_t b = 0; b < blockCount_; ++b)
+            EntityFree(BlockAt(b), BlockNodes(b) * sizeof(TDLNode<T>));
+        std::free(large_);
     }
     TDLList(const TDLList&) = delete;
     TDLList& operator=(const TDLList&) = delete;
 
     // Appends the item at the end.
     void Append(T* item) {
-        TDLNode<T>* node = NewNode();
-        node->Item = item;
-        node->Prev = sentinel_.Prev;
-        node->Next = &sentinel_;
-        sentinel_.Prev->Next = node;
-        sentinel_.Prev = node;
+        const std::uint32_t number = NewNode();
+        TDLNode<T>& node = At(number);
+        node.Item = item;
+        node.Prev = sentinel_.Prev;
+        node.Next = 0;
+        At(sentinel_.Prev).Next = number;
+        sentinel_.Prev = number;
         ++count_;
         ++version_;
     }
@@ -53,19 +60,19 @@ public:
     T* RemoveFirst() {
         if (count_ == 0)
             throw EDLListError("Cannot remove from empty DLList");
-        TDLNode<T>* node = sentinel_.Next;
-        T* item = node->Item;
-        Unlink(node);
+        const std::uint32_t number = sentinel_.Next;
+        T* item = At(number).Item;
+        Unlink(number);
         return item;
     }
 
     // Removes the first node holding the item (searching from the front) and returns the item,
     // or nullptr when it is not in the list. The item itself is not freed.
     T* Remove(const T* item) {
-        for (TDLNode<T>* node = sentinel_.Next; node != &sentinel_; node = node->Next) {
-            if (node->Item == item) {
-                T* found = node->Item;
-                Unlink(node);
+        for (std::uint32_t number = sentinel_.Next; number != 0; number = At(number).Next) {
+            if (At(number).Item == item) {
+                T* found = At(number).Item;
+                Unlink(number);
                 return found;
             }
         }
@@ -76,13 +83,13 @@ public:
     void Clear() {
         if (count_ != 0)
             ++version_;
-        TDLNode<T>* node = sentinel_.Next;
-        while (node != &sentinel_) {
-            TDLNode<T>* next = node->Next;
-            FreeNode(node);
-            node = next;
+        std::uint32_t number = sentinel_.Next;
+        while (number != 0) {
+            const std::uint32_t next = At(number).Next;
+            FreeNode(number);
+            number = next;
         }
-        sentinel_.Prev = sentinel_.Next = &sentinel_;
+        sentinel_.Prev = sentinel_.Next = 0;
         count_ = 0;
     }
 
@@ -90,14 +97,14 @@ public:
     void FreeAll() {
         if (count_ != 0)
             ++version_;
-        TDLNode<T>* node = sentinel_.Next;
-        sentinel_.Prev = sentinel_.Next = &sentinel_;
+        std::uint32_t number = sentinel_.Next;
+        sentinel_.Prev = sentinel_.Next = 0;
         count_ = 0;
-        while (node != &sentinel_) {
-            TDLNode<T>* next = node->Next;
-            delete node->Item;
-            FreeNode(node);
-            node = next;
+        while (number != 0) {
+            const std::uint32_t next = At(number).Next;
+            delete At(number).Item;
+            FreeNode(number);
+            number = next;
         }
     }
 
@@ -105,17 +112,17 @@ public:
     // many were removed. One walk from the front.
     template <class Pred> int RemoveIf(Pred pred, bool freeItems) {
         int removed = 0;
-        TDLNode<T>* node = sentinel_.Next;
-        while (node != &sentinel_) {
-            TDLNode<T>* next = node->Next;
-            if (pred(node->Item)) {
-                T* item = node->Item;
-                Unlink(node);
+        std::uint32_t number = sentinel_.Next;
+        while (number != 0) {
+            const std::uint32_t next = At(number).Next;
+            if (pred(At(number).Item)) {
+                T* item = At(number).Item;
+                Unlink(number);
                 if (freeItems)
                     delete item;
                 ++removed;
             }
-            node = next;
+            number = next;
         }
         return removed;
     }
@@ -125,94 +132,153 @@ public:
     // when a non-empty list is emptied. Only appending raises it by as much as the count.
     std::uint64_t Version() const { return version_; }
     bool IsEmpty() const { return count_ == 0; }
-    T* First() const { return sentinel_.Next->Item; }
-    T* Last() const { return sentinel_.Prev->Item; }
-    // The sentinel, for walks that need the nodes themselves.
-    const TDLNode<T>* Sentinel() const { return &sentinel_; }
+    T* First() const { return At(sentinel_.Next).Item; }
+    T* Last() const { return At(sentinel_.Prev).Item; }
+
+    // Calls f with each of the last n items (all of them when there are fewer), front to back.
+    template <class F> void ForEachOfLast(std::size_t n, F&& f) const {
+        std::uint32_t number = 0;
+        for (std::size_t i = 0; i < n && At(number).Prev != 0; ++i)
+            number = At(number).Prev;
+        for (; number != 0; number = At(number).Next)
+            f(At(number).Item);
+    }
 
     // Range-for over the items, front to back.
     class const_iterator {
     public:
-        explicit const_iterator(const TDLNode<T>* node) : node_(node) {}
-        T* operator*() const { return node_->Item; }
+        const_iterator(const TDLList* list, std::uint32_t number) : list_(list), number_(number) {}
+        T* operator*() const { return list_->At(number_).Item; }
         const_iterator& operator++() {
-            node_ = node_->Next;
+            number_ = list_->At(number_).Next;
             return *this;
         }
-        bool operator!=(const const_iterator& other) const { return node_ != other.node_; }
-        bool operator==(const const_iterator& other) const { return node_ == other.node_; }
+        bool operator!=(const const_iterator& other) const { return number_ != other.number_; }
+        bool operator==(const const_iterator& other) const { return number_ == other.number_; }
 
     private:
-        const TDLNode<T>* node_;
+        const TDLList* list_;
+        std::uint32_t number_;
     };
-    const_iterator begin() const { return const_iterator(sentinel_.Next); }
-    const_iterator end() const { return const_iterator(&sentinel_); }
+    const_iterator begin() const { return const_iterator(this, sentinel_.Next); }
+    const_iterator end() const { return const_iterator(this, 0); }
 
 private:
     friend class TDLIterator<T>;
 
-    void Unlink(TDLNode<T>* node) {
-        node->Prev->Next = node->Next;
-        node->Next->Prev = node->Prev;
-        FreeNode(node);
+    // Node blocks double from 16 nodes up to 32768 (SmallBlocks of them), and then each fills a
+    // whole entity storage chunk. The table of the chunk-sized blocks is made once, at its full
+    // size, so that a reader of the list never sees it move.
+    static constexpr std::uint32_t SmallBlocks = 12;
+    static constexpr std::uint32_t SmallNodes = 16 * ((1u << SmallBlocks) - 1);
+    static constexpr std::uint32_t LargeShift = 17;
+    static constexpr std::uint32_t LargeMask = (1u << LargeShift) - 1;
+    static constexpr std::uint32_t LargeBlocks = 1u << (32 - LargeShift);
+    static_assert(EntityChunkBytes / sizeof(TDLNode<T>) >= (std::size_t{1} << LargeShift) ||
+                  sizeof(void*) != 8);
+
+    static std::size_t BlockNodes(std::uint32_t block) {
+        return block < SmallBlocks ? std::size_t{16} << block : std::size_t{1} << LargeShift;
+    }
+    TDLNode<T>* BlockAt(std::uint32_t block) const {
+        return block < SmallBlocks ? small_[block] : large_[block - SmallBlocks];
+    }
+
+    // The node of a number; 0 is the sentinel.
+    const TDLNode<T>& At(std::uint32_t number) const {
+        if (number == 0)
+            return sentinel_;
+        const std::uint32_t s = number - 1;
+        if (s < SmallNodes) {
+            const std::uint32_t block =
+                static_cast<std::uint32_t>(std::bit_width((s >> 4) + 1u)) - 1;
+            return small_[block][s - 16 * ((1u << block) - 1)];
+        }
+        const std::uint32_t j = s - SmallNodes;
+        return large_[j >> LargeShift][j & LargeMask];
+    }
+    TDLNode<T>& At(std::uint32_t number) {
+        return const_cast<TDLNode<T>&>(static_cast<const TDLList&>(*this).At(number));
+    }
+
+    void Unlink(std::uint32_t number) {
+        TDLNode<T>& node = At(number);
+        At(node.Prev).Next = node.Next;
+        At(node.Next).Prev = node.Prev;
+        FreeNode(number);
         --count_;
         ++version_;
     }
 
-    TDLNode<T>* NewNode() {
-        if (!free_) {
-            const std::size_t size = BlockNodes(blocks_.size());
-            blocks_.reserve(blocks_.size() + 1);
-            auto* block = static_cast<TDLNode<T>*>(EntityAllocate(size * sizeof(TDLNode<T>)));
-            blocks_.push_back(block);
-            for (std::size_t i = size; i-- > 0;)
-                free_ = new (&block[i]) TDLNode<T>{nullptr, free_, nullptr};
+    std::uint32_t NewNode() {
+        if (free_ == 0) {
+            const std::uint32_t block = blockCount_;
+            const std::size_t size = BlockNodes(block);
+            if (block >= SmallBlocks + LargeBlocks - 1)
+                throw std::bad_alloc();
+            if (block >= SmallBlocks && !large_) {
+                large_ = static_cast<TDLNode<T>**>(std::calloc(LargeBlocks, sizeof(TDLNode<T>*)));
+                if (!large_)
+                    throw std::bad_alloc();
+            }
+            auto* nodes = static_cast<TDLNode<T>*>(EntityAllocate(size * sizeof(TDLNode<T>)));
+            if (block < SmallBlocks)
+                small_[block] = nodes;
+            else
+                large_[block - SmallBlocks] = nodes;
+            ++blockCount_;
+            // The block's first number: one past every node of the blocks before it.
+            const std::uint32_t first =
+                1 + (block < SmallBlocks ? 16 * ((1u << block) - 1)
+                                         : SmallNodes + ((block - SmallBlocks) << LargeShift));
+            for (std::size_t i = size; i-- > 0;) {
+                new (&nodes[i]) TDLNode<T>{0, free_, nullptr};
+                free_ = first + static_cast<std::uint32_t>(i);
+            }
         }
-        TDLNode<T>* node = free_;
-        free_ = node->Next;
-        return node;
+        const std::uint32_t number = free_;
+        free_ = At(number).Next;
+        return number;
     }
 
-    void FreeNode(TDLNode<T>* node) {
-        node->Item = nullptr;
-        node->Prev = nullptr;
-        node->Next = free_;
-        free_ = node;
-    }
-
-    // Node blocks double from 16 nodes up to 32768, and then each fills a whole entity storage
-    // chunk.
-    static std::size_t BlockNodes(std::size_t index) {
-        return index < 12 ? std::size_t{16} << index : EntityChunkBytes / sizeof(TDLNode<T>);
+    void FreeNode(std::uint32_t number) {
+        TDLNode<T>& node = At(number);
+        node.Item = nullptr;
+        node.Prev = 0;
+        node.Next = free_;
+        free_ = number;
     }
 
     TDLNode<T> sentinel_;
     int count_ = 0;
+    std::uint32_t free_ = 0;
+    std::uint32_t blockCount_ = 0;
     std::uint64_t version_ = 0;
-    TDLNode<T>* free_ = nullptr;
-    std::vector<TDLNode<T>*> blocks_;
+    TDLNode<T>* small_[SmallBlocks] = {};
+    TDLNode<T>** large_ = nullptr;
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(TDLNode<int>) == 16);
 
 // Walks a list from the first item. Items appended while walking are visited.
 template <class T> class TDLIterator {
 public:
-    explicit TDLIterator(const TDLList<T>& list)
-        : sentinel_(&list.sentinel_), node_(list.sentinel_.Next) {}
+    explicit TDLIterator(const TDLList<T>& list) : list_(&list), number_(list.sentinel_.Next) {}
 
     // True when the iterator stands on the sentinel.
-    bool AtEnd() const { return node_ == sentinel_; }
+    bool AtEnd() const { return number_ == 0; }
     // Returns the item the iterator stands on (nullptr on the sentinel) and advances.
     T* Next() {
-        T* item = node_->Item;
-        node_ = node_->Next;
-        return item;
+        const TDLNode<T>& node = list_->At(number_);
+        number_ = node.Next;
+        return node.Item;
     }
     // Puts the iterator on the last item (on the sentinel for an empty list).
-    void ToLast() { node_ = sentinel_->Prev; }
+    void ToLast() { number_ = list_->sentinel_.Prev; }
     // Puts the iterator back on the first item.
-    void ToFirst() { node_ = sentinel_->Next; }
+    void ToFirst() { number_ = list_->sentinel_.Next; }
 
 private:
-    const TDLNode<T>* sentinel_;
-    const TDLNode<T>* node_;
+    const TDLList<T>* list_;
+    std::uint32_t number_;
 };

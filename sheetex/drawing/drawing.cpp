@@ -133,11 +133,8 @@ TSpatialIndex& TDrawing::Index() const {
         const std::uint64_t rise = Entities.Version() - indexedVersion_;
         if (Entities.Count() > indexedCount_ &&
             rise == static_cast<std::uint64_t>(Entities.Count() - indexedCount_)) {
-            const TDLNode<TDrawObj>* node = Entities.Sentinel();
-            for (std::uint64_t i = 0; i < rise; ++i)
-                node = node->Prev;
-            for (; node != Entities.Sentinel(); node = node->Next)
-                index_->Append(node->Item);
+            Entities.ForEachOfLast(static_cast<std::size_t>(rise),
+                                   [this](TDrawObj* entity) { index_->Append(entity); });
         } else {
             index_.reset();
         }

@@ -195,6 +195,13 @@ public:
     // True when the entity draws outside its bounding box (a dot arc's pie is twice its radius),
     // so that culling by the box alone would cut it off at the window's edges.
     bool DrawsBeyondBox = false;
+
+protected:
+    // A byte of the flag's padding that a class may use without growing the entity: a line keeps
+    // which corners of its box its ends are.
+    std::uint8_t ClassBits_ = 0;
+
+public:
     TColor Color;
     int Style;
     std::int32_t Tag1;
@@ -235,12 +242,26 @@ public:
     void Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
                    double angle) override;
 
-    TPoint2 Start;
-    TPoint2 End;
+    // The ends. A line keeps only its bounding box and which corners of it are the start and the
+    // end: each end is one corner exactly, so nothing is lost and a line is no bigger than the
+    // common part of every entity.
+    TPoint2 Start() const {
+        return {(ClassBits_ & FlipX) ? Box.xmax : Box.xmin,
+                (ClassBits_ & FlipY) ? Box.ymax : Box.ymin};
+    }
+    TPoint2 End() const {
+        return {(ClassBits_ & FlipX) ? Box.xmin : Box.xmax,
+                (ClassBits_ & FlipY) ? Box.ymin : Box.ymax};
+    }
+    void SetEnds(const TPoint2& start, const TPoint2& end);
 
 private:
-    void UpdateBox();
+    // The start is the corner on the right (FlipX) or at the top (FlipY).
+    static constexpr std::uint8_t FlipX = 1;
+    static constexpr std::uint8_t FlipY = 2;
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(TLine) == 80);
 
 class TPolyLine : public TDrawObj {
 public:

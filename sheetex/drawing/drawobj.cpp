@@ -102,28 +102,49 @@ TDevRect TDrawObj::DeviceBox(const TViewPort& view) const {
 // ---- TLine
 
 TLine::TLine(const TPoint2& start, const TPoint2& end, const TEntityAttribs& attribs)
-    : TDrawObj(attribs), Start(start), End(end) {
-    UpdateBox();
+    : TDrawObj(attribs) {
+    SetEnds(start, end);
 }
 
-void TLine::UpdateBox() {
-    Box = {MinOf(Start.x, End.x), MinOf(Start.y, End.y), MaxOf(Start.x, End.x),
-           MaxOf(Start.y, End.y)};
+namespace {
+
+// One axis of a line's box: the lower end first, the start's place in flip. Equal values keep the
+// start first, so that a -0.0 and a 0.0 both stay as they were; a value that is not a number
+// gives the box the other one and is lost, as the box of any entity does.
+void AxisOfBox(double start, double end, double& low, double& high, bool& flip) {
+    if (std::isnan(start) || std::isnan(end)) {
+        low = MinOf(start, end);
+        high = MaxOf(start, end);
+        flip = false;
+        return;
+    }
+    flip = start > end;
+    low = flip ? end : start;
+    high = flip ? start : end;
+}
+
+} // namespace
+
+void TLine::SetEnds(const TPoint2& start, const TPoint2& end) {
+    bool flipX = false, flipY = false;
+    AxisOfBox(start.x, end.x, Box.xmin, Box.xmax, flipX);
+    AxisOfBox(start.y, end.y, Box.ymin, Box.ymax, flipY);
+    ClassBits_ = static_cast<std::uint8_t>((flipX ? FlipX : 0) | (flipY ? FlipY : 0));
 }
 
 TDrawObj* TLine::CopyTransformed(const TPoint2& base, const TPoint2& destination, double xScale,
                                  double yScale, double angle, const TEntityAttribs& attribs) const {
     // The copy keeps the line's own width.
-    return new TLine(TransformPoint(base, destination, Start, xScale, yScale, angle),
-                     TransformPoint(base, destination, End, xScale, yScale, angle),
+    return new TLine(TransformPoint(base, destination, Start(), xScale, yScale, angle),
+                     TransformPoint(base, destination, End(), xScale, yScale, angle),
                      attribs.WithWidth(Width));
 }
 
 void TLine::Draw(TViewPort& view) const {
     if (IsOutside(view))
         return;
-    const TDevPoint a = view.WorldToDevice(Start);
-    const TDevPoint b = view.WorldToDevice(End);
+    const TDevPoint a = view.WorldToDevice(Start());
+    const TDevPoint b = view.WorldToDevice(End());
     TCanvasStateKeeper keep(*view.Canvas);
     SetLinePen(view);
     view.Canvas->MoveTo(a);
@@ -131,8 +152,8 @@ void TLine::Draw(TViewPort& view) const {
 }
 
 bool TLine::HitRect(const TViewPort& view, const TDevRect& rect) const {
-    const TDevPoint s = view.WorldToDevice(Start);
-    const TDevPoint e = view.WorldToDevice(End);
+    const TDevPoint s = view.WorldToDevice(Start());
+    const TDevPoint e = view.WorldToDevice(End());
     if (!RectsIntersect(NormaliseRect({s.x, s.y, e.x, e.y}), rect))
         return false;
     const int b = (PenWidth(view) + 5) / 2;
@@ -147,28 +168,26 @@ bool TLine::SnapPoint(const TViewPort& view, const TDevRect& rect, TPoint2& out)
     auto inside = [&rect](const TDevPoint& p) {
         return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
     };
-    if (inside(view.WorldToDevice(Start))) {
-        out = Start;
+    if (inside(view.WorldToDevice(Start()))) {
+        out = Start();
         return true;
     }
-    if (inside(view.WorldToDevice(End))) {
-        out = End;
+    if (inside(view.WorldToDevice(End()))) {
+        out = End();
         return true;
     }
     return false;
 }
 
 void TLine::Move(const TPoint2& delta) {
-    Start = {Start.x + delta.x, Start.y + delta.y};
-    End = {End.x + delta.x, End.y + delta.y};
+    // Each end is a corner of the box: moving the box moves them exactly.
     TDrawObj::Move(delta);
 }
 
 void TLine::Transform(const TPoint2& base, const TPoint2& destination, double xScale, double yScale,
                       double angle) {
-    Start = TransformPoint(base, destination, Start, xScale, yScale, angle);
-    End = TransformPoint(base, destination, End, xScale, yScale, angle);
-    UpdateBox();
+    SetEnds(TransformPoint(base, destination, Start(), xScale, yScale, angle),
+            TransformPoint(base, destination, End(), xScale, yScale, angle));
 }
 
 // ---- TPolyLine

@@ -1,5 +1,5 @@
 #pragma once
-// Storage for drawing entities: size classes of 16 bytes carved from 2 MiB chunks, each class
+// Storage for drawing entities: size classes of 8 bytes carved from 2 MiB chunks, each class
 // with its own free list. Readers create millions of small entities one at a time; this keeps
 // them out of the general heap, whose per-block headers, bin sorting and trimming cost more than
 // reading the entity. Chunks are never returned to the system: freed blocks are reused by the
@@ -14,6 +14,22 @@
 // Size of the chunks entities are carved from; a block of half a chunk or more takes a whole one.
 constexpr std::size_t EntityChunkBytes = 2 * 1024 * 1024;
 
-// Blocks are aligned to 16 bytes; a block must be freed with the size it was allocated with.
+// Blocks are aligned to 8 bytes (entities and list nodes need no more); a block must be freed
+// with the size it was allocated with.
 void* EntityAllocate(std::size_t size);
 void EntityFree(void* block, std::size_t size) noexcept;
+
+// While it lives, storage for about the given number of bytes of entities is made ready on another
+// thread, pages faulted in, so that a reader that knows roughly how much it will make does not
+// wait for the kernel to zero each fresh page. Chunks made beyond what the entities take stay for
+// later ones. Only one at a time: a preparation made while another lives does nothing.
+class TEntityPreparation {
+public:
+    explicit TEntityPreparation(std::size_t bytes);
+    ~TEntityPreparation();
+    TEntityPreparation(const TEntityPreparation&) = delete;
+    TEntityPreparation& operator=(const TEntityPreparation&) = delete;
+
+private:
+    bool active_ = false;
+};

@@ -25,7 +25,7 @@ public:
 #ifdef SHEETEX_READ_BUFFER_SIZE
         SHEETEX_READ_BUFFER_SIZE;
 #else
-        size_t{1} << 20;
+        size_t{1} << 17;
 #endif
 
     explicit TDxfLineSource(std::FILE* file, size_t bufferSize = DefaultBufferSize);
@@ -43,6 +43,33 @@ public:
             --length;
         line = std::string_view(begin_, length);
         begin_ = nl + 1;
+        return true;
+    }
+    // A line of spaces, one to six digits and its line end, read at once as its number: group
+    // code lines are mostly written so. False, with nothing read, for any other line (or one that
+    // crosses the end of the buffer): the caller then reads it with ReadLine.
+    bool ReadSmallNumberLine(int& value) {
+        const char* p = begin_;
+        while (p < end_ && *p == ' ')
+            ++p;
+        const char* digits = p;
+        int v = 0;
+        for (; p < end_ && p - digits < 6; ++p) {
+            const unsigned digit = static_cast<unsigned>(*p - '0');
+            if (digit > 9)
+                break;
+            v = v * 10 + static_cast<int>(digit);
+        }
+        if (p == digits)
+            return false;
+        if (p < end_ && *p == '\r')
+            ++p;
+        if (p == end_ || *p != '\n')
+            return false;
+        ++p;
+        consumed_ += p - begin_;
+        begin_ = p;
+        value = v;
         return true;
     }
     // Bytes consumed so far.
@@ -72,7 +99,12 @@ public:
     bool Next() {
         std::string_view line;
         int code;
-        if (!source_.ReadLine(line) || !ParseCode(line, code) || !source_.ReadLine(line)) {
+        if (!source_.ReadSmallNumberLine(code) &&
+            (!source_.ReadLine(line) || !ParseCode(line, code))) {
+            SetEnd();
+            return false;
+        }
+        if (!source_.ReadLine(line)) {
             SetEnd();
             return false;
         }

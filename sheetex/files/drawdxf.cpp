@@ -208,6 +208,9 @@ bool TDXFDrawing::ReadDxfFile(const std::string& path) {
     }
     if (size < 0)
         size = 0;
+    // Entities take somewhat more memory than their text (a third more for plain lines, arcs and
+    // texts): have as much as the text made ready beside the reading.
+    TEntityPreparation prepared(static_cast<std::size_t>(size));
     TDxfLineSource source(file);
     return ReadFrom(source, size, name);
 }

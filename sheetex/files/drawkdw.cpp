@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -124,6 +125,9 @@ bool TKDWDrawing::ReadKdwFile(const std::string& path) {
             THeader header = ReadHeader(file);
             baseName = header.baseName;
             if (header.valid) {
+                // A KDW record's entity takes one and a half to two and a half times its text:
+                // have the lower figure made ready beside the reading.
+                TEntityPreparation prepared(static_cast<std::size_t>(file.Size()) / 2 * 3);
                 bool namesBase = !baseName.empty() && baseName != "null";
                 if (namesBase) {
                     if (auto base = FindDrawingFile(full, baseName)) {
@@ -232,6 +236,8 @@ TKDWDrawing::THeader TKDWDrawing::ReadHeader(TKdwLineReader& file) {
 
 bool TKDWDrawing::ReadEntitySection(TKdwLineReader& file, int code, bool pasteMode) {
     FileLayers.clear();
+    for (TAttribMemo& memo : attribMemo_)
+        memo.used = false;
     TDLIterator<TDrawObj> added(Entities);
     added.ToLast();
     ClearSelection();
@@ -356,7 +362,25 @@ TLayerDef* TKDWDrawing::FirstOrDefaultLayer() {
     return AddLayer(LayerPrefix + "0", 4, 0.001, 1);
 }
 
+const TEntityAttribs* TKDWDrawing::RememberedAttribs(std::string_view line) const {
+    for (const TAttribMemo& memo : attribMemo_)
+        if (memo.used && memo.length == line.size() && memo.fileLayers == FileLayers.size() &&
+            memo.layers == Layers.Count() && memo.colorMap == ColorMap &&
+            std::memcmp(memo.text, line.data(), line.size()) == 0)
+            return &memo.attribs;
+    return nullptr;
+}
+
 void TKDWDrawing::ReadAttributes(std::string_view line) {
+    const bool memorable = Reading && line.size() <= TAttribMemo::MaxText;
+    if (memorable) {
+        if (const TEntityAttribs* attribs = RememberedAttribs(line)) {
+            Current = *attribs;
+            return;
+        }
+    }
+    const std::size_t fileLayers = FileLayers.size();
+    const int layers = Layers.Count();
     int values[7];
     if (ParseIntegers(line, values, 7) != 7)
         return;
@@ -384,6 +408,17 @@ void TKDWDrawing::ReadAttributes(std::string_view line) {
     double width = values[3] != 0 ? values[3] / 1000.0 : layer->Width;
     SetCurrentAttrs(layer, color, width, style);
     SetCurrentTags(values[4], values[5], values[6]);
+    if (memorable) {
+        TAttribMemo& memo = attribMemo_[nextMemo_];
+        nextMemo_ = (nextMemo_ + 1) % attribMemo_.size();
+        std::memcpy(memo.text, line.data(), line.size());
+        memo.length = line.size();
+        memo.fileLayers = fileLayers;
+        memo.layers = layers;
+        memo.colorMap = ColorMap;
+        memo.attribs = Current;
+        memo.used = true;
+    }
 }
 
 TEntityAttribs TKDWDrawing::EntityAttribs() {

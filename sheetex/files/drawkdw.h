@@ -127,6 +127,23 @@ private:
     bool ReadDwg(const std::string& path);
     int ReadAcadVersion();
 
+    // Attribute lines repeat: the last few of this entity section are kept with the attributes
+    // they gave and with what those depended on (the layer tables' sizes and the colour map).
+    struct TAttribMemo {
+        static constexpr std::size_t MaxText = 40;
+        char text[MaxText];
+        std::size_t length = 0;
+        std::size_t fileLayers = 0;
+        int layers = 0;
+        const TColorMap* colorMap = nullptr;
+        TEntityAttribs attribs;
+        bool used = false;
+    };
+    // The attributes an earlier line of the same text gave in the same state, or nullptr.
+    const TEntityAttribs* RememberedAttribs(std::string_view line) const;
+
+    std::array<TAttribMemo, 8> attribMemo_{};
+    std::size_t nextMemo_ = 0;
     TKdwProgress progress_;
     // The block definition being read; entities of codes 3 to 6 go there.
     TBlockDef* readBlock_ = nullptr;

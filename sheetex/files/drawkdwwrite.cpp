@@ -90,7 +90,7 @@ public:
         if (entity.Kind() == TEntityKind::Line) {
             const auto* line = static_cast<const TLine*>(&entity);
             Record(4, entity);
-            Numbers({line->Start.x, line->Start.y, line->End.x, line->End.y});
+            Numbers({line->Start().x, line->Start().y, line->End().x, line->End().y});
             return 1;
         }
         if (entity.Kind() == TEntityKind::PolyLine) {

@@ -39,8 +39,8 @@ std::string Markup(const TChildForm& child) {
             continue;
         if (entity->Kind() == TEntityKind::Line) {
             const auto* l = static_cast<const TLine*>(entity);
-            std::snprintf(line, sizeof line, "line %.3f,%.3f %.3f,%.3f\n", l->Start.x, l->Start.y,
-                          l->End.x, l->End.y);
+            std::snprintf(line, sizeof line, "line %.3f,%.3f %.3f,%.3f\n", l->Start().x,
+                          l->Start().y, l->End().x, l->End().y);
         } else if (entity->Kind() == TEntityKind::Text) {
             const auto* t = static_cast<const TText*>(entity);
             std::snprintf(line, sizeof line, "text %.3f,%.3f [%s] %.3f %.3f\n", t->Origin.x,

@@ -246,8 +246,8 @@ TEST_F(MarkupTest, LineSnapsOntoEndsAndTheMiddleButtonChains) {
     Up(Qt::LeftButton, corner.x - 60, corner.y + 40);
     ASSERT_EQ(drawing->EntityCount(), 3);
     auto* first = static_cast<TLine*>(Last());
-    EXPECT_EQ(first->Start, (TPoint2{1000, 1000}));
-    EXPECT_EQ(first->End, view->DeviceToWorld({corner.x - 60, corner.y + 40}));
+    EXPECT_EQ(first->Start(), (TPoint2{1000, 1000}));
+    EXPECT_EQ(first->End(), view->DeviceToWorld({corner.x - 60, corner.y + 40}));
 
     // The middle button starts the next line at the last end; a left click ends it.
     Down(Qt::MiddleButton, corner.x - 100, corner.y + 100);
@@ -256,7 +256,7 @@ TEST_F(MarkupTest, LineSnapsOntoEndsAndTheMiddleButtonChains) {
     Move(corner.x - 120, corner.y + 100);
     Down(Qt::LeftButton, corner.x - 120, corner.y + 100);
     ASSERT_EQ(drawing->EntityCount(), 4);
-    EXPECT_EQ(static_cast<TLine*>(Last())->Start, first->End);
+    EXPECT_EQ(static_cast<TLine*>(Last())->Start(), first->End());
 }
 
 TEST_F(MarkupTest, EscapeLeavesNothingBehind) {
@@ -470,7 +470,7 @@ TEST_F(MarkupTest, SelectMovesAndDeletesNewMarkup) {
     Up(Qt::LeftButton, 360, 100);
     ASSERT_EQ(drawing->EntityCount(), 3);
     TLine* line = static_cast<TLine*>(Last());
-    const TPoint2 start = line->Start;
+    const TPoint2 start = line->Start();
     drawing->Modified = false;
 
     main->Commands().Action("ToolSelect")->trigger();
@@ -483,8 +483,8 @@ TEST_F(MarkupTest, SelectMovesAndDeletesNewMarkup) {
     Move(330, 140);
     Up(Qt::LeftButton, 330, 140);
     const double dy = view->DeviceToWorld({330, 140}).y - view->DeviceToWorld({330, 100}).y;
-    EXPECT_NEAR(line->Start.y, start.y + dy, 1e-9);
-    EXPECT_DOUBLE_EQ(line->Start.x, start.x);
+    EXPECT_NEAR(line->Start().y, start.y + dy, 1e-9);
+    EXPECT_DOUBLE_EQ(line->Start().x, start.x);
     EXPECT_TRUE(drawing->Modified);
 
     Down(Qt::LeftButton, 290, 130);

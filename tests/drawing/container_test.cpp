@@ -130,8 +130,8 @@ TEST(Drawing, MoveSelectionMovesOnlySelectedEntities) {
     drawing.Selection.Append(b);
     drawing.Modified = false;
     drawing.MoveSelection({2, 3});
-    EXPECT_EQ(a->Start, (TPoint2{0, 0}));
-    EXPECT_EQ(b->Start, (TPoint2{2, 3}));
+    EXPECT_EQ(a->Start(), (TPoint2{0, 0}));
+    EXPECT_EQ(b->Start(), (TPoint2{2, 3}));
     EXPECT_TRUE(drawing.Modified);
 }
 

@@ -87,3 +87,38 @@ TEST(DLList, RemoveIfKeepsOrderOfTheRest) {
         rest.push_back(*p);
     EXPECT_EQ(rest, (std::vector<int>{0, 2}));
 }
+
+// Long lists take their nodes from blocks of a whole storage chunk each: items far into them are
+// linked, removed, reused and walked like the first ones.
+TEST(DLList, LongListLinksAcrossEveryBlock) {
+    constexpr int Count = 300000;
+    std::vector<int> items(Count);
+    TDLList<int> list;
+    for (int i = 0; i < Count; ++i) {
+        items[static_cast<size_t>(i)] = i;
+        list.Append(&items[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(list.RemoveIf([](int* p) { return *p % 3 == 0; }, false), Count / 3);
+    EXPECT_EQ(list.Remove(&items[Count - 1]), &items[Count - 1]);
+    list.Append(&items[0]); // takes a freed node
+    std::vector<int> seen;
+    for (int* p : list)
+        seen.push_back(*p);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(Count - Count / 3));
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[seen.size() - 2], Count - 2);
+    EXPECT_EQ(seen.back(), 0);
+    EXPECT_EQ(list.Last(), &items[0]);
+    std::vector<int> last;
+    list.ForEachOfLast(3, [&](int* p) { last.push_back(*p); });
+    EXPECT_EQ(last, (std::vector<int>{Count - 4, Count - 2, 0}));
+    last.clear();
+    TDLList<int> two;
+    two.Append(&items[1]);
+    two.Append(&items[2]);
+    two.ForEachOfLast(5, [&](int* p) { last.push_back(*p); });
+    EXPECT_EQ(last, (std::vector<int>{1, 2}));
+    while (!list.IsEmpty())
+        list.RemoveFirst();
+    EXPECT_EQ(list.First(), nullptr);
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -186,11 +187,11 @@ TEST(MoveTransform, PointsAndBoxesFollow) {
     TLayerDef layer("0", 4, 1, 0.0);
     TLine line({0, 0}, {10, 0}, {&layer, Red});
     line.Move({5, 5});
-    EXPECT_EQ(line.Start, (TPoint2{5, 5}));
+    EXPECT_EQ(line.Start(), (TPoint2{5, 5}));
     EXPECT_EQ(line.Box, (TBox{5, 5, 15, 5}));
     line.Transform({5, 5}, {0, 0}, 2.0, 2.0, 90.0);
-    EXPECT_NEAR(line.End.x, 0.0, 1e-9);
-    EXPECT_NEAR(line.End.y, 20.0, 1e-9);
+    EXPECT_NEAR(line.End().x, 0.0, 1e-9);
+    EXPECT_NEAR(line.End().y, 20.0, 1e-9);
     EXPECT_NEAR(line.Box.ymax, 20.0, 1e-9);
     EXPECT_NEAR(line.Box.xmax, 0.0, 1e-9);
 
@@ -199,6 +200,34 @@ TEST(MoveTransform, PointsAndBoxesFollow) {
     poly.Transform({0, 0}, {0, 0}, 1.0, 1.0, 45.0);
     EXPECT_NEAR(poly.Box.xmax, std::sqrt(50.0), 1e-9);
     EXPECT_NEAR(poly.Box.ymax, std::sqrt(50.0), 1e-9);
+}
+
+// A line keeps its box and which corners its ends are: every way round, and through a move, the
+// ends come back exactly, a -0.0 included (the writer would print it as "-0.000").
+TEST(Line, EndsComeBackExactlyFromTheBox) {
+    TLayerDef layer("0", 4, 1, 0.0);
+    const TPoint2 cases[][2] = {
+        {{1.25, 2.5}, {3.75, 4.125}}, {{3.75, 4.125}, {1.25, 2.5}},
+        {{3.75, 2.5}, {1.25, 4.125}}, {{1.25, 4.125}, {3.75, 2.5}},
+        {{-0.0, 7.0}, {0.0, -7.0}},   {{0.0, 1e300}, {-0.0, -1e-300}},
+        {{5.0, 5.0}, {5.0, 5.0}},     {{0.1, 0.2}, {0.30000000000000004, 0.2}},
+    };
+    for (const auto& c : cases) {
+        TLine line(c[0], c[1], {&layer, Red});
+        const TPoint2 start = line.Start(), end = line.End();
+        EXPECT_EQ(start, c[0]);
+        EXPECT_EQ(end, c[1]);
+        EXPECT_EQ(std::signbit(start.x), std::signbit(c[0].x));
+        EXPECT_EQ(std::signbit(end.x), std::signbit(c[1].x));
+        EXPECT_EQ(line.Box, (TBox{std::min(c[0].x, c[1].x), std::min(c[0].y, c[1].y),
+                                  std::max(c[0].x, c[1].x), std::max(c[0].y, c[1].y)}));
+        line.Move({0.5, -0.25});
+        EXPECT_EQ(line.Start(), (TPoint2{c[0].x + 0.5, c[0].y - 0.25}));
+        EXPECT_EQ(line.End(), (TPoint2{c[1].x + 0.5, c[1].y - 0.25}));
+        line.SetEnds(c[1], c[0]);
+        EXPECT_EQ(line.Start(), c[1]);
+        EXPECT_EQ(line.End(), c[0]);
+    }
 }
 
 TEST(PolyLine, EmptyBoxUntilPointsAndNoCopy) {
@@ -226,7 +255,7 @@ TEST(BlockInsert, ChildrenAreTransformedCopiesInDefinitionOrder) {
     ASSERT_EQ(insert.Children.Count(), 3);
     auto* line = dynamic_cast<TLine*>(insert.Children.First());
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->End, (TPoint2{14, 10}));
+    EXPECT_EQ(line->End(), (TPoint2{14, 10}));
     // The insert's attributes; a line keeps its own width.
     EXPECT_EQ(line->Attribs(), insertAttribs.WithWidth(0.25));
     auto* text = dynamic_cast<TText*>(insert.Children.Last());
@@ -247,12 +276,12 @@ TEST(BlockInsert, MoveTakesInsertionPointAndChildren) {
     TBlockInsert insert(block, {5, 5}, 1, 1, 0, {&layer, Red});
     insert.Move({1, 2});
     EXPECT_EQ(insert.InsertPoint, (TPoint2{6, 7}));
-    EXPECT_EQ(dynamic_cast<TLine*>(insert.Children.First())->Start, (TPoint2{6, 7}));
+    EXPECT_EQ(dynamic_cast<TLine*>(insert.Children.First())->Start(), (TPoint2{6, 7}));
     EXPECT_EQ(insert.Box, (TBox{6, 7, 7, 7}));
     insert.Transform({6, 7}, {0, 0}, 2, 2, 90);
     EXPECT_EQ(insert.XScale, 2.0);
     EXPECT_EQ(insert.Rotation, 90.0);
-    EXPECT_NEAR(dynamic_cast<TLine*>(insert.Children.First())->End.y, 2.0, 1e-12);
+    EXPECT_NEAR(dynamic_cast<TLine*>(insert.Children.First())->End().y, 2.0, 1e-12);
 }
 
 TEST(Cloud, SquareGivesFourOutwardArcs) {

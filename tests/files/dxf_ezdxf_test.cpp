@@ -103,8 +103,8 @@ TEST_P(FilesDxfEzdxf, MatchesWhatEzdxfReports) {
         if (type == "line") {
             auto* line = dynamic_cast<TLine*>(all[i]);
             ASSERT_TRUE(line) << what;
-            ExpectPoint(line->Start, e["p1"], what);
-            ExpectPoint(line->End, e["p2"], what);
+            ExpectPoint(line->Start(), e["p1"], what);
+            ExpectPoint(line->End(), e["p2"], what);
             if (e.contains("width")) {
                 EXPECT_NEAR(line->Width, e["width"].get<double>(), Eps) << what;
             }
@@ -235,8 +235,8 @@ TEST(FilesDxfEzdxfHatch, HatchesSplinesAndLineWeightsMatchEzdxf) {
             auto near = [](const TPoint2& p, const TPoint2& q) {
                 return std::hypot(p.x - q.x, p.y - q.y) < 1e-6;
             };
-            found = found || (near(line->Start, a) && near(line->End, b)) ||
-                    (near(line->Start, b) && near(line->End, a));
+            found = found || (near(line->Start(), a) && near(line->End(), b)) ||
+                    (near(line->Start(), b) && near(line->End(), a));
         }
         EXPECT_TRUE(found) << a.x << "," << a.y << " - " << b.x << "," << b.y;
     }

@@ -89,8 +89,8 @@ TEST(FilesDxf, EndOfFileVariants) {
         ASSERT_EQ(r.drawing.EntityCount(), 1) << text;
         auto* l = r.At<TLine>(0);
         ASSERT_TRUE(l);
-        EXPECT_EQ(l->Start, (TPoint2{1, 2}));
-        EXPECT_EQ(l->End, (TPoint2{3, 4}));
+        EXPECT_EQ(l->Start(), (TPoint2{1, 2}));
+        EXPECT_EQ(l->End(), (TPoint2{3, 4}));
         EXPECT_EQ(l->Layer->Name, "A");
         EXPECT_EQ(r.drawing.Name, "test.dxf");
         EXPECT_FALSE(r.drawing.Modified);
@@ -197,8 +197,8 @@ TEST(FilesDxf, ClosedPolylineAndBulges) {
     ASSERT_TRUE(first && second && last);
     EXPECT_DOUBLE_EQ(first->Width, 1.0); // (0.5 + 1.5) / 2 from the polyline's defaults
     EXPECT_DOUBLE_EQ(second->Width, 3.0);
-    EXPECT_EQ(last->Start, (TPoint2{10, 10}));
-    EXPECT_EQ(last->End, (TPoint2{0, 0}));
+    EXPECT_EQ(last->Start(), (TPoint2{10, 10}));
+    EXPECT_EQ(last->End(), (TPoint2{0, 0}));
 
     // Bulge 1: a half circle centred on the chord midpoint, counter-clockwise from p to q.
     // Bulge -1: clockwise, so the arc runs from q to p. Bulge 2: more than a half circle.
@@ -396,8 +396,8 @@ TEST(FilesDxf, BlocksInsertsAndOrder) {
     // The block's line (1,1)-(2,1) scaled 2 in x and turned 90 degrees about the base.
     auto* child = dynamic_cast<TLine*>(insert->Children.First());
     ASSERT_TRUE(child);
-    EXPECT_NEAR(child->End.x, 10, Eps);
-    EXPECT_NEAR(child->End.y, 22, Eps);
+    EXPECT_NEAR(child->End().x, 10, Eps);
+    EXPECT_NEAR(child->End().y, 22, Eps);
 
     EXPECT_EQ(r.drawing.Skipped.at("INSERT"), 3); // late, inside the block, NOBASE
 }
@@ -446,7 +446,7 @@ TEST(FilesDxf, ObjectCoordinatesToWorld) {
     EXPECT_NEAR(r.At<TText>(1)->Origin.x, 4, Eps);
     EXPECT_NEAR(r.At<TText>(1)->Origin.y, 2, Eps);
     // Lines are in world coordinates already.
-    EXPECT_EQ(r.At<TLine>(2)->Start, (TPoint2{1, 2}));
+    EXPECT_EQ(r.At<TLine>(2)->Start(), (TPoint2{1, 2}));
 }
 
 TEST(FilesDxf, AddedEntityKinds) {
@@ -491,7 +491,7 @@ TEST(FilesDxf, AddedEntityKinds) {
     EXPECT_EQ(half->Width, 0.5);
     EXPECT_EQ(dynamic_cast<TLine*>(all[1])->Width, 0.5);
     EXPECT_EQ(dynamic_cast<TLine*>(all[2])->Width, 2.0); // (1 + 3) / 2
-    EXPECT_EQ(dynamic_cast<TLine*>(all[2])->End, (TPoint2{0, 0}));
+    EXPECT_EQ(dynamic_cast<TLine*>(all[2])->End(), (TPoint2{0, 0}));
 
     auto* text = dynamic_cast<TText*>(all[3]);
     ASSERT_TRUE(text);
@@ -512,7 +512,7 @@ TEST(FilesDxf, AddedEntityKinds) {
     }
     auto* point = dynamic_cast<TLine*>(all[5]);
     ASSERT_TRUE(point);
-    EXPECT_EQ(point->Start, point->End);
+    EXPECT_EQ(point->Start(), point->End());
 }
 
 TEST(FilesDxf, SkippedRecordsAreCountedByName) {
@@ -694,5 +694,5 @@ TEST(FilesDxf, ReadsFileWithLinesLongerThanTheReadBuffer) {
     EXPECT_EQ(text->Origin, (TPoint2{2, 3}));
     auto* last = dynamic_cast<TLine*>(all[2]);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->End, (TPoint2{6, 7}));
+    EXPECT_EQ(last->End(), (TPoint2{6, 7}));
 }

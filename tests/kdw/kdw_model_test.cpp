@@ -19,8 +19,8 @@ protected:
 
     const TLine* LineFrom(const TPoint2& start) const {
         for (const TLine* line : EntitiesOf<TLine>(drawing.Entities))
-            if (std::fabs(line->Start.x - start.x) < 1e-9 &&
-                std::fabs(line->Start.y - start.y) < 1e-9)
+            if (std::fabs(line->Start().x - start.x) < 1e-9 &&
+                std::fabs(line->Start().y - start.y) < 1e-9)
                 return line;
         return nullptr;
     }
@@ -43,7 +43,7 @@ TEST_F(KdwModel, DrawingWithBaseLogoControlFileSafeCompanionAndReferences) {
     ASSERT_NE(LineFrom({420.0, 0.0}), nullptr);
     const TLine* logo = LineFrom({100.0, 50.0});
     ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(logo->End, (TPoint2{110.0, 50.0}));
+    EXPECT_EQ(logo->End(), (TPoint2{110.0, 50.0}));
     EXPECT_EQ(logo->Layer->Name, "LOGO");
     // "_safe" companion found although the disk spells it B1_SAFE.kdw.
     const TLine* safe = LineFrom({1.0, 1.0});
@@ -54,8 +54,8 @@ TEST_F(KdwModel, DrawingWithBaseLogoControlFileSafeCompanionAndReferences) {
     // block names carry the reference's prefix.
     const TLine* grid = LineFrom({100.0, 200.0});
     ASSERT_NE(grid, nullptr);
-    EXPECT_NEAR(grid->End.x, 100.0, 1e-9);
-    EXPECT_NEAR(grid->End.y, 220.0, 1e-9);
+    EXPECT_NEAR(grid->End().x, 100.0, 1e-9);
+    EXPECT_NEAR(grid->End().y, 220.0, 1e-9);
     EXPECT_EQ(grid->Layer->Name, "$GRID|0");
     EXPECT_NE(drawing.FindBlock("$GRID|B"), nullptr);
     EXPECT_NE(drawing.FindBlock("MARK"), nullptr);
@@ -104,7 +104,7 @@ TEST_F(KdwModel, PreferModelXRefsTakesTheModelCopyFirst) {
         EXPECT_EQ(fresh.XRefs[0]->Path, prefer ? copy : original);
         auto lines = EntitiesOf<TLine>(fresh.Entities);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0]->End.y, prefer ? 7.0 : 5.0);
+        EXPECT_EQ(lines[0]->End().y, prefer ? 7.0 : 5.0);
     }
     // Without the original the copy is taken either way.
     fs::remove(original);
@@ -264,8 +264,8 @@ TEST_F(KdwDwg, DwgReferencesGoThroughTheConverter) {
         if (line->Layer != layer)
             continue;
         ++onLayer;
-        EXPECT_EQ(line->Start, (TPoint2{10.0, 0.0}));
-        EXPECT_EQ(line->End, (TPoint2{11.0, 1.0}));
+        EXPECT_EQ(line->Start(), (TPoint2{10.0, 0.0}));
+        EXPECT_EQ(line->End(), (TPoint2{11.0, 1.0}));
     }
     EXPECT_EQ(onLayer, 1);
     EXPECT_FALSE(fs::exists(drawing.TempFolder + "xref.dxf"));

@@ -36,8 +36,8 @@ TEST_F(KdwReader, NullBaseWithoutCompanionsReadsExactlyItsOwnEntities) {
 
     auto lines = EntitiesOf<TLine>(drawing.Entities);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0]->Start, (TPoint2{1.0, 2.0}));
-    EXPECT_EQ(lines[0]->End, (TPoint2{3.0, 4.0}));
+    EXPECT_EQ(lines[0]->Start(), (TPoint2{1.0, 2.0}));
+    EXPECT_EQ(lines[0]->End(), (TPoint2{3.0, 4.0}));
     EXPECT_EQ(lines[0]->Layer->Name, "STEEL");
     EXPECT_EQ(lines[0]->Style, 2);           // the layer's style for style 0
     EXPECT_DOUBLE_EQ(lines[0]->Width, 0.25); // the layer's width for width 0
@@ -114,6 +114,26 @@ TEST_F(KdwReader, LayerNumberBeyondTheFileTableTakesTheDrawingsLayer) {
     for (const TDrawObj* entity : drawing.Entities)
         names.push_back(entity->Layer->Name);
     EXPECT_EQ(names, (std::vector<std::string>{"Z", "X", "F"}));
+}
+
+// The same attribute line gives what the layer tables say at that point of the file: the reader
+// remembers the lines it has read only while the tables stay as they were.
+TEST_F(KdwReader, RepeatedAttributeLinesFollowTheLayerTables) {
+    // Layer 3 is beyond both tables (the drawing's first layer, twice), then the drawing's third
+    // layer G once a layer list has added it, then the file's third layer H, twice.
+    const std::string line = "3,0,0,0,1,2,3";
+    ASSERT_TRUE(Read(KdwFile({"1", "1",  "'F',5,1,0", "4", line, "0,0,1,1", "4", line, "0,0,1,2",
+                              "0", "1",  "'G'",       "4", line, "0,0,1,3", "0", "1",  "'H'",
+                              "4", line, "0,0,1,4",   "4", line, "0,0,1,5", "-1"})));
+    std::vector<std::string> names;
+    for (const TDrawObj* entity : drawing.Entities) {
+        names.push_back(entity->Layer->Name);
+        EXPECT_EQ(entity->Tag1, 1);
+        EXPECT_EQ(entity->Tag3, 3);
+        EXPECT_EQ(entity->Style, entity->Layer->Style);
+        EXPECT_DOUBLE_EQ(entity->Width, entity->Layer->Width);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"0", "0", "G", "H", "H"}));
 }
 
 TEST_F(KdwReader, LayerListRecordAddsLayersWithDefaults) {
@@ -384,7 +404,7 @@ TEST_F(KdwReader, LinesLongerThanTheReadBuffer) {
     EXPECT_EQ(texts[0]->Layer->Name, layer);
     auto lines = EntitiesOf<TLine>(drawing.Entities);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]->End, (TPoint2{6.0, 7.0}));
+    EXPECT_EQ(lines[0]->End(), (TPoint2{6.0, 7.0}));
     EXPECT_TRUE(recorded.messages.empty());
 }
 

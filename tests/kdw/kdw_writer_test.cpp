@@ -127,8 +127,8 @@ TEST_F(KdwWriter, RoundTripIsByteIdentical) {
     auto lb = EntitiesOf<TLine>(second.Entities);
     ASSERT_EQ(la.size(), lb.size());
     for (size_t i = 0; i < la.size(); ++i) {
-        EXPECT_NEAR(la[i]->End.x, lb[i]->End.x, 0.0005);
-        EXPECT_NEAR(la[i]->End.y, lb[i]->End.y, 0.0005);
+        EXPECT_NEAR(la[i]->End().x, lb[i]->End().x, 0.0005);
+        EXPECT_NEAR(la[i]->End().y, lb[i]->End().y, 0.0005);
         EXPECT_EQ(la[i]->Layer->Name, lb[i]->Layer->Name);
         EXPECT_EQ(la[i]->Color, lb[i]->Color);
     }
@@ -225,8 +225,8 @@ TEST_F(KdwWriter, CopyAndPaste) {
     ASSERT_NE(pasted, nullptr);
     EXPECT_NE(pasted, picked);
     // Moved so its box starts at the drawing's extents minimum.
-    EXPECT_EQ(pasted->Start, (TPoint2{-5.0, -5.0}));
-    EXPECT_EQ(pasted->End, (TPoint2{0.0, -3.0}));
+    EXPECT_EQ(pasted->Start(), (TPoint2{-5.0, -5.0}));
+    EXPECT_EQ(pasted->End(), (TPoint2{0.0, -3.0}));
     EXPECT_EQ(pasted->Layer->Name, "$REDLINE");
     EXPECT_EQ(d.EntityCount(), 4);
     // The exchange file lives in the private temporary folder and does not stay.

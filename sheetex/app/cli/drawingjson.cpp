@@ -61,8 +61,8 @@ json EntityToJson(const TDrawObj& e) {
     j["bbox"] = json::array({e.Box.xmin, e.Box.ymin, e.Box.xmax, e.Box.ymax});
     if (e.Kind() == TEntityKind::Line) {
         const auto* line = static_cast<const TLine*>(&e);
-        j["p1"] = Point(line->Start);
-        j["p2"] = Point(line->End);
+        j["p1"] = Point(line->Start());
+        j["p2"] = Point(line->End());
     } else if (e.Kind() == TEntityKind::PolyLine) {
         const auto* poly = static_cast<const TPolyLine*>(&e);
         j["points"] = Points(poly->Points);
