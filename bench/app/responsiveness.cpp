@@ -7,6 +7,7 @@
 // processor times of the process beside them swing much less.
 //
 //   bench_app_responsiveness [ENTITIES]
+#include "../common/paintcountingapp.h"
 #include "childform.h"
 #include "mainform.h"
 #include "scrollview.h"
@@ -46,20 +47,6 @@ private:
     std::map<std::string, std::string> values_;
 };
 
-// Notes when the drawing area has finished a paint.
-class TTimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        const bool result = QApplication::notify(receiver, event);
-        if (event->type() == QEvent::Paint && receiver == watched)
-            ++paints;
-        return result;
-    }
-    QObject* watched = nullptr;
-    long paints = 0;
-};
-
 // Processor time of the whole process in ms: on a busy machine the wall times swing with the
 // other processes' load, this much less.
 double CpuMs() {
@@ -86,7 +73,7 @@ double Median(std::vector<double> values) {
 
 // Runs count events, interval ms apart; each waits for the loop to be free (as a real event
 // would), acts, and is answered when the area has painted after it.
-TFigures Play(TTimedApplication& app, TScrollView& view, int count, int interval,
+TFigures Play(TPaintCountingApplication& app, TScrollView& view, int count, int interval,
               const std::function<void(int)>& act) {
     TFigures figures;
     QElapsedTimer clock;
@@ -134,7 +121,7 @@ void PrintLoad(const char* when) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TTimedApplication app(argc, argv);
+    TPaintCountingApplication app(argc, argv);
     const QString entities = argc > 1 ? QString(argv[1]) : QString("1000000");
     QTemporaryDir dir;
     const QString path = dir.filePath("big.dxf");

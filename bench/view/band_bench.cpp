@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "../common/paintcountingapp.h"
 #include "keloffscreenview.h"
 #include "modeldoc.h"
 #include "modroverdoc.h"
@@ -24,20 +25,6 @@
 #include "samplebuild.h"
 
 namespace {
-
-// Counts the paints of the watched widget.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        const bool result = QApplication::notify(receiver, event);
-        if (event->type() == QEvent::Paint && receiver == watched)
-            ++paints;
-        return result;
-    }
-    QObject* watched = nullptr;
-    long paints = 0;
-};
 
 struct Figures {
     std::vector<double> answers; // ms from the event to the picture on the display
@@ -54,7 +41,8 @@ double Percentile(std::vector<double> values, double p) {
 // Sends `count` events `interval` ms apart; each is answered once the view has painted after it,
 // the window was flushed and the display server has taken the picture (a round trip to it), or
 // when handled if it asked for no paint.
-Figures Play(TimedApplication& app, int count, int interval, const std::function<void(int)>& send) {
+Figures Play(TPaintCountingApplication& app, int count, int interval,
+             const std::function<void(int)>& send) {
     Figures figures;
     QElapsedTimer clock;
     clock.start();
@@ -98,7 +86,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     KelSetDefaultSurfaceFormat();
-    TimedApplication app(argc, argv);
+    TPaintCountingApplication app(argc, argv);
     const int bodies = argc > 1 ? std::max(4, std::atoi(argv[1])) : 100000;
     const int events = argc > 2 ? std::max(10, std::atoi(argv[2])) : 150;
 
