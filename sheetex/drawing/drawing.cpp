@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ranges>
 #include <unordered_set>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 // memory in turn after the other costs more than testing them. A pick asks for the entity this
 // many places ahead of the one it tests.
 constexpr std::size_t PickAhead = 8;
+// The same for a drawing pass over the entities a window's query found.
+constexpr std::size_t DrawAhead = 8;
 
 // Asks for the start of an entity (its box, flags, attributes and layer) ahead of its use.
 void AskFor(const TDrawObj* entity) {
@@ -209,11 +212,24 @@ template <class Range> void TDrawing::DrawList(TViewPort& view, const Range& lis
     canvas.SetFont(font);
     view.ForgetTextFont();
     // Entities wholly outside the window are passed over before their drawing code is reached.
-    for (const TDrawObj* entity : list) {
+    auto drawOne = [&view](const TDrawObj* entity) {
         if (entity->IsOutside(view) & !entity->DrawsBeyondBox)
-            continue;
+            return;
         if (!entity->Layer || entity->Layer->Visible)
             entity->Draw(view);
+    };
+    if constexpr (std::ranges::random_access_range<Range>) {
+        // The entities of a zoomed window lie scattered over memory: the one a few places ahead
+        // is asked for while this one draws.
+        const std::size_t count = std::ranges::size(list);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + DrawAhead < count)
+                AskFor(list[i + DrawAhead]);
+            drawOne(list[i]);
+        }
+    } else {
+        for (const TDrawObj* entity : list)
+            drawOne(entity);
     }
 }
 
