@@ -29,7 +29,25 @@ double Wrap360(double a) {
     return a;
 }
 
+// Rounds half away from zero, as RoundToInt does for a value well inside the int range.
+int RoundNear(double value) {
+    return static_cast<int>(value + std::copysign(0.5, value));
+}
+
 } // namespace
+
+bool TArc::MapsWithinDevice(const TViewPort& view) const {
+    // Every point of the arc, drifting as the rotation steps, lies within twice the radius of
+    // the centre.
+    constexpr double limit = 1e9;
+    const double r = 2.0 * std::fabs(Radius);
+    const double x1 = (Centre.x - r - view.Left) * view.XScale;
+    const double x2 = (Centre.x + r - view.Left) * view.XScale;
+    const double y1 = (Centre.y - r - view.Top) * view.YScale;
+    const double y2 = (Centre.y + r - view.Top) * view.YScale;
+    return std::fabs(x1) < limit && std::fabs(x2) < limit && std::fabs(y1) < limit &&
+           std::fabs(y2) < limit;
+}
 
 TArc::TArc(const TPoint2& centre, double radius, double startAngle, double endAngle,
            const TEntityAttribs& attribs)
@@ -134,14 +152,29 @@ void TArc::Draw(TViewPort& view) const {
         double v = Radius * std::sin(Radians(StartAngle));
         std::size_t count = 0;
         device[count++] = view.WorldToDevice({Centre.x + u, Centre.y + v});
-        for (int i = 1; i < n; ++i) {
-            const double nu = u * cs - v * sn;
-            v = u * sn + v * cs;
-            u = nu;
-            const TDevPoint p = view.WorldToDevice({Centre.x + u, Centre.y + v});
-            device[count] = p;
-            count +=
-                static_cast<std::size_t>(p.x != device[count - 1].x || p.y != device[count - 1].y);
+        auto stepAlong = [&](auto toDevice) {
+            // The last point kept stays in registers: reading it back from the buffer would
+            // chain every step to the store of the one before.
+            TDevPoint last = device[0];
+            for (int i = 1; i < n; ++i) {
+                const double nu = u * cs - v * sn;
+                v = u * sn + v * cs;
+                u = nu;
+                const TDevPoint p = toDevice(Centre.x + u, Centre.y + v);
+                device[count] = p;
+                count += static_cast<std::size_t>(p.x != last.x || p.y != last.y);
+                last = p;
+            }
+        };
+        if (MapsWithinDevice(view)) {
+            // No point can be far off or not a number: the rounding needs no clamp.
+            const double left = view.Left, top = view.Top;
+            const double xScale = view.XScale, yScale = view.YScale;
+            stepAlong([=](double x, double y) {
+                return TDevPoint{RoundNear((x - left) * xScale), RoundNear((y - top) * yScale)};
+            });
+        } else {
+            stepAlong([&view](double x, double y) { return view.WorldToDevice({x, y}); });
         }
         device[count++] = view.WorldToDevice(PointAt(StartAngle + sweep));
         TCanvasStateKeeper keep(canvas);

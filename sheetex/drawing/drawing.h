@@ -359,6 +359,8 @@ private:
     // A dot's pie: twice the radius about the centre.
     TBox BeyondBox() const override;
     void UpdateBox();
+    // True when all of the arc maps well inside the device coordinate range.
+    bool MapsWithinDevice(const TViewPort& view) const;
 };
 
 class TEllipse : public TDrawObj {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 constexpr TColor Red = RGBColor(255, 0, 0);
@@ -91,6 +92,30 @@ TEST(ArcDraw, PointsOnTheSamePixelAreDrawnOnce) {
     EXPECT_EQ(lines[0].points.front(), lines[0].points.back());
     for (std::size_t i = 1; i + 1 < lines[0].points.size(); ++i)
         EXPECT_NE(lines[0].points[i], lines[0].points[i - 1]);
+}
+
+TEST(ArcDraw, ArcReachingFarOffKeepsItsPointsInTheDeviceRange) {
+    // A radius of 1e10 passing through the window: its ends map beyond the int range the device
+    // mapping clamps to, its middle onto the window.
+    TLayerDef layer("0", 4, 1, 0.0);
+    TTestView t(1.0, 1000, 1000);
+    TArc arc({500, -1e10}, 1e10 + 500, 80, 100, {&layer, Red});
+    arc.Draw(t.view);
+    const auto lines = t.Calls("Polyline");
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& points = lines[0].points;
+    constexpr int limit = 1073741823;
+    EXPECT_EQ(points.front(), t.view.WorldToDevice(arc.PointAt(80)));
+    EXPECT_EQ(points.front().x, limit);
+    EXPECT_EQ(points.back().x, -limit);
+    std::size_t beyond = 0;
+    bool throughWindow = false;
+    for (const TDevPoint& p : points) {
+        beyond += std::abs(p.x) > limit || std::abs(p.y) > limit;
+        throughWindow |= p.x >= 0 && p.x < 1000 && p.y >= 0 && p.y < 1000;
+    }
+    EXPECT_EQ(beyond, 0u);
+    EXPECT_TRUE(throughWindow);
 }
 
 TEST(ArcDraw, DotRule) {
