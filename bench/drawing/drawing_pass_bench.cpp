@@ -137,6 +137,63 @@ void BM_CulledPass(benchmark::State& state) {
     Pass(state, TWindow::Off);
 }
 
+// A canvas that paints nothing: what the pass costs besides Qt's painting.
+class TIdleCanvas : public TCanvas {
+public:
+    TPen Pen() const override { return pen_; }
+    void SetPen(const TPen& pen) override { pen_ = pen; }
+    TBrush Brush() const override { return brush_; }
+    void SetBrush(const TBrush& brush) override { brush_ = brush; }
+    TFontSpec Font() const override { return font_; }
+    bool SetFont(const TFontSpec& font) override {
+        font_ = font;
+        return true;
+    }
+    TDevPoint PenPos() const override { return pos_; }
+    void MoveTo(TDevPoint point) override { pos_ = point; }
+    void LineTo(TDevPoint point) override { pos_ = point; }
+    void Polyline(const TDevPoint* points, std::size_t count) override {
+        benchmark::DoNotOptimize(points[count - 1]);
+    }
+    void Polygon(const TDevPoint* points, std::size_t count) override {
+        benchmark::DoNotOptimize(points[count - 1]);
+    }
+    void Ellipse(const TDevRect&) override {}
+    void Pie(const TDevRect&, double, double) override {}
+    void TextOut(TDevPoint point, std::u16string_view text) override {
+        pos_ = point;
+        benchmark::DoNotOptimize(text.data());
+    }
+    TDevSize TextExtent(std::u16string_view text) override {
+        return {static_cast<int>(text.size()) * 6, 10};
+    }
+    int AverageCharWidth() override { return 60; }
+
+private:
+    TPen pen_;
+    TBrush brush_;
+    TFontSpec font_;
+    TDevPoint pos_;
+};
+
+// The zoomed pass onto the idle canvas, with the text sizes the QPainter canvas gives.
+void BM_ZoomedWalk(benchmark::State& state) {
+    TDrawing& drawing = IndexedDrawing();
+    TViewPort view = ViewOf(TWindow::Zoomed);
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        view.Canvas = &canvas;
+        view.SetTextFont("DejaVu Sans Mono");
+    }
+    TIdleCanvas idle;
+    view.Canvas = &idle;
+    for (auto _ : state)
+        drawing.Draw(view);
+    view.Canvas = nullptr;
+}
+
 // The index's query for the zoomed window, without drawing.
 void BM_ZoomedQuery(benchmark::State& state) {
     TDrawing& drawing = IndexedDrawing();
@@ -205,6 +262,7 @@ void BM_IndexBuild(benchmark::State& state) {
 
 BENCHMARK(BM_FittedPass)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_ZoomedPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ZoomedWalk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CulledPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ZoomedQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Snap)->Unit(benchmark::kMicrosecond);
