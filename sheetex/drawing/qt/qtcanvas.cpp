@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,35 +32,58 @@ QRect ToQRect(const TDevRect& rect) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-// Laid-out texts by font and text. Every repaint draws the same texts again; laying a text out
-// costs several times more than drawing it. Emptied when full.
-QHash<QString, QStaticText>& LaidOutTexts() {
-    static QHash<QString, QStaticText> cache;
+// Laid-out texts by font, then by text. Every repaint draws the same texts again; laying a text
+// out costs several times more than drawing it. Emptied when full. The texts of the font drawn
+// last are kept at hand: a pass draws many texts in one font, and looking each up under the
+// font's long key would cost more than the text's own lookup.
+struct TLaidOutTexts {
+    std::unordered_map<QString, QHash<QString, QStaticText>> byFont;
+    qsizetype count = 0;
+    QString lastFont;
+    QHash<QString, QStaticText>* lastTexts = nullptr;
+};
+
+TLaidOutTexts& LaidOutTexts() {
+    static TLaidOutTexts cache;
     return cache;
 }
 
 // The laid-out texts hold font data that must go before the application's fonts do.
 void ForgetLaidOutTexts() {
-    LaidOutTexts().clear();
+    TLaidOutTexts& cache = LaidOutTexts();
+    cache.byFont.clear();
+    cache.count = 0;
+    cache.lastFont.clear();
+    cache.lastTexts = nullptr;
 }
 
 QStaticText& LaidOutText(const QString& fontKey, const QString& text, const QFont& font) {
-    QHash<QString, QStaticText>& cache = LaidOutTexts();
+    TLaidOutTexts& cache = LaidOutTexts();
     static const bool forgetAtExit = [] {
         qAddPostRoutine(ForgetLaidOutTexts);
         return true;
     }();
     (void)forgetAtExit;
-    const QString key = fontKey + QChar(0) + text;
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() >= 8192)
-            cache.clear();
+    auto textsOfFont = [&cache, &fontKey] {
+        if (!cache.lastTexts || cache.lastFont != fontKey) {
+            cache.lastTexts = &cache.byFont[fontKey];
+            cache.lastFont = fontKey;
+        }
+        return cache.lastTexts;
+    };
+    QHash<QString, QStaticText>* texts = textsOfFont();
+    auto it = texts->find(text);
+    if (it == texts->end()) {
+        if (cache.count >= 8192) {
+            ForgetLaidOutTexts();
+            texts = textsOfFont();
+        }
         QStaticText laid(text);
         laid.setTextFormat(Qt::PlainText);
         laid.setPerformanceHint(QStaticText::ModerateCaching);
         laid.prepare(QTransform(), font);
-        it = cache.insert(key, laid);
+        it = texts->insert(text, laid);
+        ++cache.count;
     }
     return *it;
 }
