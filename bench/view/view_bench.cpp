@@ -1,7 +1,8 @@
 // Frames of the synthetic 100,000-body model drawn off screen at 1280 x 800, fitted in the iso1
-// direction: the exact frame at rest, the quick frame while the view moves, and the image read
-// back for the window, with the CPU time of the whole process per frame (the driver rasterises
-// on threads of its own). Run under xvfb-run (OpenGL needs an X display).
+// direction (each frame turns the view by a pixel and the next turns it back): the exact frame at
+// rest, the quick frame while the view moves, and the image read back for the window, with the CPU
+// time of the whole process per frame (the driver rasterises on threads of its own). Run under
+// xvfb-run (OpenGL needs an X display).
 
 #include <benchmark/benchmark.h>
 
@@ -61,9 +62,12 @@ void Frame(benchmark::State& state, bool moving) {
     options.moving = moving;
     // The driver rasterises on threads of its own: their time counts too.
     const double start = ProcessMilliseconds();
+    int step = 1;
     for (auto _ : state) {
-        // A small turn each frame, as a drag makes.
-        f.camera.Rotate(false, 1, 0, KelRect{0, 0, kW, kH});
+        // A small turn each frame, as a drag makes, back and forth so that the view stays at the
+        // fit (turning one way only would take the view further round with every frame).
+        f.camera.Rotate(false, step, 0, KelRect{0, 0, kW, kH});
+        step = -step;
         const QImage image = f.view->Render(f.camera, f.settings, kW, kH, options);
         benchmark::DoNotOptimize(image.constBits());
     }
