@@ -1,5 +1,8 @@
 #include "stringutils.h"
 
+#include "charmask.h"
+
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -117,6 +120,176 @@ bool ScanDecimal(const char*& p, const char* end, char stop, double& value) {
     return true;
 }
 
+// The same plain decimals as ScanDecimal, eight characters at a time: no branch per digit. It
+// reads whole 8-byte words, so the text must hold at least eight characters; it returns false,
+// leaving p alone, for anything but an optional minus, up to 7 digits, and an optional point and
+// up to 7 digits, followed by `stop` or the end; ScanDecimal then decides.
+
+// Eight characters from q on as a little-endian word, with zero bytes for those past the end.
+inline std::uint64_t Word8(const char* q, const char* end) {
+    std::uint64_t word = 0;
+    if (end - q >= 8) {
+        std::memcpy(&word, q, 8);
+        return word;
+    }
+    if (q >= end)
+        return 0;
+    std::memcpy(&word, end - 8, 8);
+    return word >> (8 * (8 - (end - q)));
+}
+
+constexpr std::uint64_t EachByte = 0x0101010101010101ULL;
+
+// How many of a word's first characters are digits (8 when all are), and the digit values.
+inline int LeadingDigits(std::uint64_t word, std::uint64_t& values) {
+    values = word ^ (EachByte * '0');
+    const std::uint64_t nonDigit =
+        (((values & (EachByte * 0x7F)) + EachByte * 0x76) | values) & (EachByte * 0x80);
+    return nonDigit ? std::countr_zero(nonDigit) >> 3 : 8;
+}
+
+// The number spelt by the first count (1 to 8) digit values of a word.
+inline std::uint64_t DigitsValue(std::uint64_t values, int count) {
+    std::uint64_t v = values << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+         ((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
+        32;
+    return v;
+}
+
+bool ScanDecimalWords(const char*& p, const char* end, char stop, double& value) {
+    static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    q += negative;
+    std::uint64_t values = 0;
+    const int whole = LeadingDigits(Word8(q, end), values);
+    if (whole == 8)
+        return false;
+    std::uint64_t mantissa = whole ? DigitsValue(values, whole) : 0;
+    q += whole;
+    int decimals = 0;
+    if (q < end && *q == '.') {
+        ++q;
+        decimals = LeadingDigits(Word8(q, end), values);
+        if (decimals == 8)
+            return false;
+        if (decimals)
+            mantissa = mantissa * Scale[decimals] + DigitsValue(values, decimals);
+        q += decimals;
+    }
+    if (whole + decimals == 0 || (q < end && *q != stop))
+        return false;
+    const double v = static_cast<double>(mantissa) / Powers[decimals];
+    value = negative ? -v : v;
+    p = q;
+    return true;
+}
+
+// A short line of plain decimals ("85972.381,973.220,-11"), all at once. Scanning number after
+// number makes each wait for the end of the one before; here masks of the line's commas and
+// points give every number's extent first, so the processor works on several numbers together.
+// Returns -1, for the general path to decide, for anything else: more than max numbers, lines of
+// 64 characters or more, or numbers that are not a minus, up to 8 digits and a point and up to 7
+// digits. The values are those of ScanDecimal: the same exact mantissa over the same power of ten.
+constexpr std::size_t ShortLine = 63;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ReadAheadInPlace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool ReadAheadInPlace = false;
+#else
+constexpr bool ReadAheadInPlace = true;
+#endif
+#else
+constexpr bool ReadAheadInPlace = true;
+#endif
+
+// The first count (0 to 8) characters at text, all digits, as a number.
+inline bool DigitsAt(const char* text, int count, std::uint64_t& value) {
+    if (count == 0) {
+        value = 0;
+        return true;
+    }
+    std::uint64_t values = 0;
+    std::memcpy(&values, text, 8);
+    values ^= EachByte * '0';
+    const std::uint64_t nonDigit =
+        (((values & (EachByte * 0x7F)) + EachByte * 0x76) | values) & (EachByte * 0x80);
+    const std::uint64_t wanted = count == 8 ? ~0ULL : (1ULL << (8 * count)) - 1;
+    if (nonDigit & wanted)
+        return false;
+    value = DigitsValue(values, count);
+    return true;
+}
+
+// The number in text[first, stop); text has 8 readable bytes past stop.
+inline bool NumberAt(const char* text, int first, int stop, std::uint64_t points, double& value) {
+    static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    if (first == stop)
+        return false;
+    const bool negative = text[first] == '-';
+    first += negative;
+    const std::uint64_t within = points & ((1ULL << stop) - 1) & ~((1ULL << first) - 1);
+    const int point = within ? std::countr_zero(within) : stop;
+    const int whole = point - first;
+    const int decimals = within ? stop - point - 1 : 0;
+    if (whole > 8 || decimals > 7 || whole + decimals == 0)
+        return false;
+    std::uint64_t mantissa = 0, fraction = 0;
+    if (!DigitsAt(text + first, whole, mantissa) || !DigitsAt(text + point + 1, decimals, fraction))
+        return false;
+    mantissa = mantissa * Scale[decimals] + fraction;
+    const double v = static_cast<double>(mantissa) / Powers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
+int QuickNumbers(std::string_view line, double* values, int max) {
+    if constexpr (std::endian::native != std::endian::little)
+        return -1;
+    const std::size_t size = line.size();
+    if (size == 0 || size > ShortLine)
+        return -1;
+    // Every read takes whole blocks of 8 or 64 characters, up to 72 from the line's start. Within
+    // the line's memory page such reads cannot fault, so the line is mostly read where it is; a
+    // line nearer a page's end, and every line in checking builds, is copied first.
+    const char* text = line.data();
+    char copy[64 + 8];
+    if (!ReadAheadInPlace || (reinterpret_cast<std::uintptr_t>(text) & 4095) > 4096 - 72) {
+        std::memset(copy, 0, sizeof copy);
+        std::memcpy(copy, text, size);
+        text = copy;
+    }
+    const std::uint64_t inLine = (1ULL << size) - 1;
+    const std::uint64_t points = CharMask64(text, '.') & inLine;
+    std::uint64_t stops = (CharMask64(text, ',') & inLine) | (1ULL << size);
+    int count = 0;
+    int first = 0;
+    for (;;) {
+        const int stop = std::countr_zero(stops);
+        if (count == max || !NumberAt(text, first, stop, points, values[count]))
+            return -1;
+        ++count;
+        if (static_cast<std::size_t>(stop) == size)
+            return count;
+        first = stop + 1;
+        stops &= stops - 1;
+    }
+}
+
+// A scanner for a text of `size` characters: the word scanner where it may be used.
+inline auto DecimalScanner(std::size_t size) {
+    return [words = std::endian::native == std::endian::little &&
+                    size >= 8](const char*& p, const char* end, char stop, double& value) {
+        return (words && ScanDecimalWords(p, end, stop, value)) || ScanDecimal(p, end, stop, value);
+    };
+}
+
 template <typename T, typename Scan> bool QuickWhole(std::string_view text, T& value, Scan scan) {
     const char* p = text.data();
     return scan(p, p + text.size(), '\0', value) && p == text.data() + text.size();
@@ -178,7 +351,7 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
 }
 
 bool TryParseDouble(std::string_view text, double& value) {
-    if (QuickWhole(text, value, ScanDecimal))
+    if (QuickWhole(text, value, DecimalScanner(text.size())))
         return true;
     text = TrimView(text);
     if (!text.empty() && text.front() == '+')
@@ -284,7 +457,9 @@ int ParseAtMost(ForEach&& forEach, Parse&& parse, T* values, int max, int tooMan
 } // namespace
 
 int ParseNumbers(std::string_view line, double* values, int max) {
-    if (int count = QuickList(line, ',', values, max, ScanDecimal); count >= 0)
+    if (int count = QuickNumbers(line, values, max); count >= 0)
+        return count;
+    if (int count = QuickList(line, ',', values, max, DecimalScanner(line.size())); count >= 0)
         return count;
     return ParseAtMost([&](auto&& f) { ForEachPart(line, ',', f); }, ParseDouble, values, max, 0);
 }

@@ -78,7 +78,14 @@ TEST(FilesStrings, NumbersMatchTheGeneralParserToTheBit) {
                                       "123456789012.345",
                                       "1234567890123456",
                                       "0.30000000000000004",
-                                      "-9007199254740993"};
+                                      "-9007199254740993",
+                                      "12345678.5",
+                                      "1.23456789",
+                                      "9999999.9999999",
+                                      "-0000000.0000001",
+                                      "00000001.5",
+                                      "1e5",
+                                      "-1.25E-3"};
     for (int i = 0; i < 20000; ++i) {
         int decimals = static_cast<int>(random() % 8);
         std::string digits = std::to_string(random() % 1000000000000000ULL);
@@ -93,6 +100,11 @@ TEST(FilesStrings, NumbersMatchTheGeneralParserToTheBit) {
         double single = 0, list[2] = {};
         ASSERT_TRUE(TryParseDouble(text, single)) << text;
         ASSERT_EQ(ParseNumbers(text + ", 1", list, 2), 2) << text;
+        // Last in a line, the number runs up to the line's end.
+        double last[2] = {};
+        ASSERT_EQ(ParseNumbers("1," + text, last, 2), 2) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(last[1]), std::bit_cast<std::uint64_t>(expected))
+            << text;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(single), std::bit_cast<std::uint64_t>(expected))
             << text;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0]), std::bit_cast<std::uint64_t>(expected))
@@ -109,6 +121,11 @@ TEST(FilesStrings, NumbersMatchTheGeneralParserToTheBit) {
     double v[2] = {};
     EXPECT_THROW(ParseNumbers("1.2.3", v, 2), EConvertError);
     EXPECT_THROW(ParseNumbers("-.", v, 2), EConvertError);
+    for (const char* bad : {"12.5x,1.0000000", "1.0000000,12.5.", "1.0000000,-", "--1.5,1.000000",
+                            "1.000000,1..5", "1.0000000,nan", "1.0000000,0x1p3"})
+        EXPECT_THROW(ParseNumbers(bad, v, 2), EConvertError) << bad;
+    for (const char* bad : {"12345.5x", "-1234.5.", "--1234.5", "12345..5", "12.34567,"})
+        EXPECT_FALSE(TryParseDouble(bad, v[0])) << bad;
 }
 
 TEST(FilesStrings, SpacedNumbersAndWords) {
