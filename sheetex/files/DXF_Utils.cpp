@@ -36,11 +36,12 @@ std::string Limited(std::string_view value) {
 
 TDxfLineSource::TDxfLineSource(std::FILE* file, size_t bufferSize)
     : file_(file), buffer_(bufferSize ? bufferSize : 1) {
-    begin_ = end_ = buffer_.data();
+    begin_ = end_ = blockBegin_ = blockEnd_ = buffer_.data();
 }
 
 TDxfLineSource::TDxfLineSource(std::string_view data)
-    : begin_(data.data()), end_(data.data() + data.size()), eof_(true) {}
+    : begin_(data.data()), end_(data.data() + data.size()), eof_(true), blockBegin_(begin_),
+      blockEnd_(begin_) {}
 
 bool TDxfLineSource::Refill() {
     if (eof_ || !file_)
@@ -57,12 +58,12 @@ bool TDxfLineSource::Refill() {
     size_t got = std::fread(data + left, 1, buffer_.size() - left, file_);
     if (got == 0)
         eof_ = true;
-    begin_ = data;
+    begin_ = blockBegin_ = blockEnd_ = data;
     end_ = data + left + got;
     return got > 0;
 }
 
-bool TDxfLineSource::ReadLineSlow(std::string_view& line) {
+bool TDxfLineSource::ReadLineSlow() {
     for (;;) {
         if (!Refill()) {
             if (begin_ == end_)
@@ -72,12 +73,14 @@ bool TDxfLineSource::ReadLineSlow(std::string_view& line) {
             consumed_ += static_cast<long long>(length);
             if (begin_[length - 1] == '\r')
                 --length;
-            line = std::string_view(begin_, length);
+            slowLine_ = std::string_view(begin_, length);
             begin_ = end_;
             return true;
         }
-        if (std::memchr(begin_, '\n', static_cast<size_t>(end_ - begin_)))
-            return ReadLine(line);
+        if (const char* nl = NextNewline()) {
+            slowLine_ = TakeLine(nl);
+            return true;
+        }
     }
 }
 

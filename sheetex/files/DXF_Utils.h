@@ -2,6 +2,10 @@
 // Group pairs of ASCII DXF files, and the collector of an entity's group values with the
 // conversion of object coordinates to world coordinates (the DXF arbitrary axis algorithm).
 
+#include "charmask.h"
+
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -33,16 +37,17 @@ public:
 
     // The next line; false at the end. The view stays valid until the next call.
     bool ReadLine(std::string_view& line) {
-        const char* nl =
-            static_cast<const char*>(std::memchr(begin_, '\n', static_cast<size_t>(end_ - begin_)));
-        if (!nl)
-            return ReadLineSlow(line);
-        size_t length = static_cast<size_t>(nl - begin_);
-        consumed_ += static_cast<long long>(length) + 1;
-        if (length && nl[-1] == '\r')
-            --length;
-        line = std::string_view(begin_, length);
-        begin_ = nl + 1;
+        const char* nl = NextNewline();
+        if (!nl) {
+            // The slow path's line comes back through a member: were the caller's view passed to
+            // it, the view would live in memory on the fast path too, and be stored in halves and
+            // read back whole, which stalls the processor on every line.
+            if (!ReadLineSlow())
+                return false;
+            line = slowLine_;
+            return true;
+        }
+        line = TakeLine(nl);
         return true;
     }
     // A line of spaces, one to six digits and its line end, read at once as its number: group
@@ -78,7 +83,35 @@ public:
     }
 
 private:
-    bool ReadLineSlow(std::string_view& line);
+    // The first line end from begin_ on in what the buffer holds, or null. Line ends are found
+    // 64 characters at a time: most lines are short, and a search per line costs more.
+    const char* NextNewline() {
+        const char* from = begin_;
+        for (;;) {
+            if (from >= blockBegin_ && from < blockEnd_) {
+                const std::uint64_t ahead = newlines_ & (~std::uint64_t{0} << (from - blockBegin_));
+                if (ahead)
+                    return blockBegin_ + std::countr_zero(ahead);
+                from = blockEnd_;
+            }
+            if (from >= end_)
+                return nullptr;
+            blockBegin_ = from;
+            blockEnd_ = end_ - from < 64 ? end_ : from + 64;
+            newlines_ = CharMask(from, blockEnd_, '\n');
+        }
+    }
+    // The line up to the line end at nl, which is consumed.
+    std::string_view TakeLine(const char* nl) {
+        size_t length = static_cast<size_t>(nl - begin_);
+        consumed_ += static_cast<long long>(length) + 1;
+        if (length && nl[-1] == '\r')
+            --length;
+        const std::string_view line(begin_, length);
+        begin_ = nl + 1;
+        return line;
+    }
+    bool ReadLineSlow();
     bool Refill();
 
     std::FILE* file_ = nullptr;
@@ -87,6 +120,11 @@ private:
     const char* end_ = nullptr;
     bool eof_ = false;
     long long consumed_ = 0;
+    // The line ends of the characters from blockBegin_ to blockEnd_ (at most 64) of the buffer.
+    const char* blockBegin_ = nullptr;
+    const char* blockEnd_ = nullptr;
+    std::uint64_t newlines_ = 0;
+    std::string_view slowLine_;
 };
 
 // Group code and value pairs. At the end of the file, after a code line that is not an integer,

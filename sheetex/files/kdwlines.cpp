@@ -1,6 +1,9 @@
 #include "kdwlines.h"
 
+#include "charmask.h"
 #include "messages.h"
+
+#include <bit>
 
 #include <cstring>
 
@@ -64,7 +67,7 @@ void TKdwLineReader::Close() {
     file_ = nullptr;
     memoryOpen_ = false;
     memory_ = {};
-    begin_ = end_ = 0;
+    begin_ = end_ = blockBegin_ = blockEnd_ = 0;
     eof_ = failed_ = false;
     carry_.clear();
     position_ = 0;
@@ -72,7 +75,7 @@ void TKdwLineReader::Close() {
 }
 
 bool TKdwLineReader::Rewind() {
-    begin_ = end_ = 0;
+    begin_ = end_ = blockBegin_ = blockEnd_ = 0;
     eof_ = failed_ = false;
     carry_.clear();
     position_ = 0;
@@ -86,7 +89,7 @@ bool TKdwLineReader::Rewind() {
 bool TKdwLineReader::Fill() {
     if (eof_ || !file_)
         return false;
-    begin_ = 0;
+    begin_ = blockBegin_ = blockEnd_ = 0;
     end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
     if (end_ == 0) {
         eof_ = true;
@@ -106,6 +109,26 @@ std::string_view StripCR(std::string_view line) {
 }
 
 } // namespace
+
+// The first line end from begin_ on in what the buffer holds, or end_. Line ends are found 64
+// characters at a time: most lines are short, and a search per line costs more.
+size_t TKdwLineReader::NextNewline() {
+    const char* data = buffer_.data();
+    size_t from = begin_;
+    for (;;) {
+        if (from >= blockBegin_ && from < blockEnd_) {
+            const std::uint64_t ahead = newlines_ & (~std::uint64_t{0} << (from - blockBegin_));
+            if (ahead)
+                return blockBegin_ + static_cast<size_t>(std::countr_zero(ahead));
+            from = blockEnd_;
+        }
+        if (from >= end_)
+            return end_;
+        blockBegin_ = from;
+        blockEnd_ = end_ - from < 64 ? end_ : from + 64;
+        newlines_ = CharMask(data + from, data + blockEnd_, '\n');
+    }
+}
 
 bool TKdwLineReader::ReadLine(std::string_view& line) {
     if (memoryOpen_) {
@@ -132,9 +155,9 @@ bool TKdwLineReader::ReadLine(std::string_view& line) {
             break;
         }
         const char* start = buffer_.data() + begin_;
-        const void* nl = std::memchr(start, '\n', end_ - begin_);
-        if (nl) {
-            size_t length = static_cast<const char*>(nl) - start;
+        const size_t nl = NextNewline();
+        if (nl < end_) {
+            size_t length = nl - begin_;
             begin_ += length + 1;
             position_ += static_cast<long long>(length + 1);
             if (haveCarry) {

@@ -4,6 +4,7 @@
 // every step-th line.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -80,6 +81,7 @@ public:
 
 private:
     bool Fill();
+    size_t NextNewline();
 
     std::FILE* file_ = nullptr;
     bool memoryOpen_ = false;
@@ -90,6 +92,10 @@ private:
     size_t end_ = 0;   // bytes held in buffer_
     bool eof_ = false;
     bool failed_ = false;
+    // The line ends of buffer_[blockBegin_, blockEnd_), at most 64 characters.
+    size_t blockBegin_ = 0;
+    size_t blockEnd_ = 0;
+    std::uint64_t newlines_ = 0;
     std::string carry_; // a line that crossed the end of the buffer
     long long position_ = 0;
     long long size_ = 0;
