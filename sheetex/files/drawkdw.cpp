@@ -363,10 +363,12 @@ TLayerDef* TKDWDrawing::FirstOrDefaultLayer() {
 }
 
 const TEntityAttribs* TKDWDrawing::RememberedAttribs(std::string_view line) const {
+    // Attribute lines mostly differ in their first character, the layer.
+    const char first = line.empty() ? '\0' : line.front();
     for (const TAttribMemo& memo : attribMemo_)
-        if (memo.used && memo.length == line.size() && memo.fileLayers == FileLayers.size() &&
-            memo.layers == Layers.Count() && memo.colorMap == ColorMap &&
-            std::memcmp(memo.text, line.data(), line.size()) == 0)
+        if (memo.used && memo.length == line.size() && memo.text[0] == first &&
+            memo.fileLayers == FileLayers.size() && memo.layers == Layers.Count() &&
+            memo.colorMap == ColorMap && std::memcmp(memo.text, line.data(), line.size()) == 0)
             return &memo.attribs;
     return nullptr;
 }
