@@ -62,11 +62,63 @@ TPoint2 TArc::PointAt(double angle) const {
     return {Centre.x + Radius * std::cos(a), Centre.y + Radius * std::sin(a)};
 }
 
+namespace {
+
+// The cosines and sines PointAt takes for the quarter turns 0, 90, 180, 270 and 360 degrees. Every
+// box takes in the quarter turns an arc passes, and circles start and end on them: kept, they cost
+// no cosine or sine per arc, and give the very same points.
+struct TQuarterTurns {
+    double Cos[5];
+    double Sin[5];
+};
+
+const TQuarterTurns& QuarterTurns() {
+    static const TQuarterTurns turns = [] {
+        TQuarterTurns t{};
+        for (int k = 0; k < 5; ++k) {
+            const double a = Radians(90.0 * k);
+            t.Cos[k] = std::cos(a);
+            t.Sin[k] = std::sin(a);
+        }
+        return t;
+    }();
+    return turns;
+}
+
+// The quarter turn an angle is exactly, or -1.
+int QuarterTurn(double angle) {
+    if (angle == 0.0)
+        return std::signbit(angle) ? -1 : 0;
+    if (angle == 360.0)
+        return 4;
+    if (angle == 90.0)
+        return 1;
+    if (angle == 180.0)
+        return 2;
+    if (angle == 270.0)
+        return 3;
+    return -1;
+}
+
+// PointAt of a quarter turn 0 to 4.
+TPoint2 QuarterPoint(const TArc& arc, int turn) {
+    const TQuarterTurns& turns = QuarterTurns();
+    const auto k = static_cast<std::size_t>(turn);
+    return {arc.Centre.x + arc.Radius * turns.Cos[k], arc.Centre.y + arc.Radius * turns.Sin[k]};
+}
+
+TPoint2 BoxPointAt(const TArc& arc, double angle) {
+    const int turn = QuarterTurn(angle);
+    return turn < 0 ? arc.PointAt(angle) : QuarterPoint(arc, turn);
+}
+
+} // namespace
+
 void TArc::UpdateBox() {
     DrawsBeyondBox = Radius * 1.9 < Width;
     Box = EmptyBox();
-    TakeIn(Box, PointAt(StartAngle));
-    TakeIn(Box, PointAt(EndAngle));
+    TakeIn(Box, BoxPointAt(*this, StartAngle));
+    TakeIn(Box, BoxPointAt(*this, EndAngle));
     const double s = Wrap360(StartAngle);
     const double e = Wrap360(EndAngle);
     const bool full = s == e;
@@ -74,7 +126,7 @@ void TArc::UpdateBox() {
         const double q = 90.0 * quadrant;
         const bool passed = full || (s <= e ? (s <= q && q <= e) : (q >= s || q <= e));
         if (passed)
-            TakeIn(Box, PointAt(q));
+            TakeIn(Box, QuarterPoint(*this, quadrant));
     }
 }
 
