@@ -25,7 +25,11 @@ double Distance(const TPoint2& a, const TPoint2& b) {
 
 bool SamePoint(const TPoint2& a, const TPoint2& b) {
     double scale = 1 + std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)});
-    return Distance(a, b) <= 1e-9 * scale;
+    const double limit = 1e-9 * scale;
+    // The distance is at least the larger difference: most points are told apart by that alone.
+    if (std::fabs(a.x - b.x) > limit || std::fabs(a.y - b.y) > limit)
+        return false;
+    return Distance(a, b) <= limit;
 }
 
 void Add(THatchRing& ring, const TPoint2& p) {

@@ -1,6 +1,7 @@
 #include "dxfspline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -24,7 +25,6 @@ struct TCurve {
     int degree = 1;
     std::vector<double> knots;
     std::vector<THomogeneous> points; // control points multiplied by their weights
-    std::vector<THomogeneous> scratch;
 
     double Start() const { return knots[static_cast<size_t>(degree)]; }
     double End() const { return knots[points.size()]; }
@@ -46,22 +46,25 @@ struct TCurve {
     }
 
     // de Boor's algorithm in homogeneous coordinates.
-    TPoint2 Evaluate(double t) {
+    TPoint2 Evaluate(double t) const { return EvaluateInSpan(t, Span(t)); }
+
+    // The same, with the knot span that holds t known.
+    TPoint2 EvaluateInSpan(double t, size_t k) const {
         const size_t p = static_cast<size_t>(degree);
-        const size_t k = Span(t);
-        scratch.assign(points.begin() + static_cast<long>(k - p),
-                       points.begin() + static_cast<long>(k) + 1);
+        std::array<THomogeneous, MaxDegree + 1> d;
+        std::copy(points.begin() + static_cast<long>(k - p),
+                  points.begin() + static_cast<long>(k) + 1, d.begin());
         for (size_t r = 1; r <= p; ++r) {
             for (size_t j = p; j >= r; --j) {
                 size_t i = j + k - p;
                 double denominator = knots[i + p - r + 1] - knots[i];
                 double a = denominator > 0 ? (t - knots[i]) / denominator : 0.0;
-                THomogeneous& d = scratch[j];
-                const THomogeneous& e = scratch[j - 1];
-                d = {(1 - a) * e.x + a * d.x, (1 - a) * e.y + a * d.y, (1 - a) * e.w + a * d.w};
+                const THomogeneous& e = d[j - 1];
+                d[j] = {(1 - a) * e.x + a * d[j].x, (1 - a) * e.y + a * d[j].y,
+                        (1 - a) * e.w + a * d[j].w};
             }
         }
-        const THomogeneous& h = scratch[p];
+        const THomogeneous& h = d[p];
         return {h.x / h.w, h.y / h.w};
     }
 };
@@ -274,16 +277,17 @@ bool MakeCurve(const TSplineDef& spline, TCurve& curve, std::vector<TPoint2>& po
 }
 
 struct TFlattener {
-    TCurve& curve;
+    const TCurve& curve;
     double tolerance;
     size_t budget;
     int minDepth;
     std::vector<TPoint2>& out;
+    size_t span = 0; // the knot span being flattened
 
-    // Adds the points after a up to b.
+    // Adds the points after a up to b, both in the span.
     void Piece(double t0, const TPoint2& a, double t1, const TPoint2& b, int depth) {
         double tm = (t0 + t1) / 2;
-        TPoint2 m = curve.Evaluate(tm);
+        TPoint2 m = curve.EvaluateInSpan(tm, span);
         bool split = depth < minDepth;
         if (!split && depth < MaxDepth && out.size() < budget) {
             double dx = b.x - a.x, dy = b.y - a.y;
@@ -360,10 +364,13 @@ std::vector<TPoint2> FlattenSpline(const TSplineDef& spline, double tolerance) {
         if (!(t1 > t))
             continue;
         TPoint2 b = curve.Evaluate(t1);
-        if (curve.degree == 1)
+        if (curve.degree == 1) {
             out.push_back(b);
-        else
+        } else {
+            // Every t strictly between knots[s] (which t is) and t1 lies in span s.
+            flattener.span = s;
             flattener.Piece(t, a, t1, b, 0);
+        }
         t = t1;
         a = b;
     }
