@@ -126,6 +126,14 @@ TEST(FilesStrings, NumbersMatchTheGeneralParserToTheBit) {
         EXPECT_THROW(ParseNumbers(bad, v, 2), EConvertError) << bad;
     for (const char* bad : {"12345.5x", "-1234.5.", "--1234.5", "12345..5", "12.34567,"})
         EXPECT_FALSE(TryParseDouble(bad, v[0])) << bad;
+
+    // A line is mostly a view into the reader's buffer: what follows it there is not read.
+    const std::string buffer = "10.5,-2.25\n7.75,8.5,9.125.,x";
+    double three[3] = {};
+    EXPECT_EQ(ParseNumbers(std::string_view(buffer).substr(0, 10), three, 3), 2);
+    EXPECT_EQ(three[1], -2.25);
+    EXPECT_EQ(ParseNumbers(std::string_view(buffer).substr(11, 8), three, 3), 2);
+    EXPECT_EQ(three[1], 8.5);
 }
 
 TEST(FilesStrings, SpacedNumbersAndWords) {
