@@ -120,11 +120,6 @@ bool ScanDecimal(const char*& p, const char* end, char stop, double& value) {
     return true;
 }
 
-// The same plain decimals as ScanDecimal, eight characters at a time: no branch per digit. It
-// reads whole 8-byte words, so the text must hold at least eight characters; it returns false,
-// leaving p alone, for anything but an optional minus, up to 7 digits, and an optional point and
-// up to 7 digits, followed by `stop` or the end; ScanDecimal then decides.
-
 // Eight characters from q on as a little-endian word, with zero bytes for those past the end.
 inline std::uint64_t Word8(const char* q, const char* end) {
     std::uint64_t word = 0;
@@ -158,6 +153,10 @@ inline std::uint64_t DigitsValue(std::uint64_t values, int count) {
     return v;
 }
 
+// The same plain decimals as ScanDecimal, eight characters at a time: no branch per digit. It
+// reads whole 8-byte words, so the text must hold at least eight characters; it returns false,
+// leaving p alone, for anything but an optional minus, up to 7 digits, and an optional point and
+// up to 7 digits, followed by `stop` or the end; ScanDecimal then decides.
 bool ScanDecimalWords(const char*& p, const char* end, char stop, double& value) {
     static constexpr std::uint64_t Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
     static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
@@ -208,7 +207,8 @@ constexpr bool ReadAheadInPlace = true;
 constexpr bool ReadAheadInPlace = true;
 #endif
 
-// The first count (0 to 8) characters at text, all digits, as a number.
+// The first count (0 to 8) characters at text, all digits, as a number; text has 8 readable
+// bytes. A mask test, not a count of the leading digits: that keeps a line's numbers apart.
 inline bool DigitsAt(const char* text, int count, std::uint64_t& value) {
     if (count == 0) {
         value = 0;
