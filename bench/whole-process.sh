@@ -3,10 +3,17 @@
 # limit on the same file in the same run (`wc -l` for text drawings, `cat` for the binary model),
 # timed with hyperfine, and each program's peak memory from /usr/bin/time.
 #   bench/whole-process.sh [BUILD_DIR] [ENTITIES] [BODIES]
-# Files are generated once into $TMPDIR/quarrik-whole-process and kept for later runs.
+# Without a build folder the programs are built as users get them (Release, as scripts/run.sh
+# builds them) in build-bench; the test suite's build carries debugging information and is a few
+# per cent slower. Files are generated once into $TMPDIR/quarrik-whole-process and kept.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-}
+if [ -z "$build" ]; then
+  build=$root/build-bench
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIEWERS_TESTS=OFF >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target sheetex-cli modrover-cli bigdrawing samplemodel >/dev/null
+fi
 entities=${2:-1000000}
 bodies=${3:-100000}
 command -v hyperfine >/dev/null || { echo "needs hyperfine (apt-get install hyperfine)" >&2; exit 2; }
