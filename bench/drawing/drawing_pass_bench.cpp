@@ -138,13 +138,8 @@ void BM_CulledPass(benchmark::State& state) {
 }
 
 // A canvas that paints nothing: what the pass costs besides Qt's painting.
-class TIdleCanvas : public TCanvas {
+class TIdleCanvas : public TStateCanvas {
 public:
-    TPen Pen() const override { return pen_; }
-    void SetPen(const TPen& pen) override { pen_ = pen; }
-    TBrush Brush() const override { return brush_; }
-    void SetBrush(const TBrush& brush) override { brush_ = brush; }
-    TFontSpec Font() const override { return font_; }
     bool SetFont(const TFontSpec& font) override {
         font_ = font;
         return true;
@@ -170,9 +165,6 @@ public:
     int AverageCharWidth() override { return 60; }
 
 private:
-    TPen pen_;
-    TBrush brush_;
-    TFontSpec font_;
     TDevPoint pos_;
 };
 

@@ -71,3 +71,19 @@ public:
     // Average character width of the current font in pixels.
     virtual int AverageCharWidth() = 0;
 };
+
+// A canvas that keeps the pen, brush and font it is given, for back-ends that read them as they
+// draw; each makes its fonts in SetFont.
+class TStateCanvas : public TCanvas {
+public:
+    TPen Pen() const override { return pen_; }
+    void SetPen(const TPen& pen) override { pen_ = pen; }
+    TBrush Brush() const override { return brush_; }
+    void SetBrush(const TBrush& brush) override { brush_ = brush; }
+    TFontSpec Font() const override { return font_; }
+
+protected:
+    TPen pen_;
+    TBrush brush_;
+    TFontSpec font_;
+};

@@ -22,13 +22,8 @@ struct TCanvasCall {
     TFontSpec font;
 };
 
-class TRecordingCanvas : public TCanvas {
+class TRecordingCanvas : public TStateCanvas {
 public:
-    TPen Pen() const override { return pen_; }
-    void SetPen(const TPen& pen) override { pen_ = pen; }
-    TBrush Brush() const override { return brush_; }
-    void SetBrush(const TBrush& brush) override { brush_ = brush; }
-    TFontSpec Font() const override { return font_; }
     bool SetFont(const TFontSpec& font) override;
 
     TDevPoint PenPos() const override { return pos_; }
@@ -54,8 +49,5 @@ public:
 private:
     TCanvasCall Record(const char* op) const;
 
-    TPen pen_;
-    TBrush brush_;
-    TFontSpec font_;
     TDevPoint pos_;
 };

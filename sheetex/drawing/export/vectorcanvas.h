@@ -13,13 +13,8 @@ inline bool SameStroke(const TPen& a, const TPen& b) {
     return a.color == b.color && a.width == b.width && a.style == b.style;
 }
 
-class TVectorCanvas : public TCanvas {
+class TVectorCanvas : public TStateCanvas {
 public:
-    TPen Pen() const override { return pen_; }
-    void SetPen(const TPen& pen) override { pen_ = pen; }
-    TBrush Brush() const override { return brush_; }
-    void SetBrush(const TBrush& brush) override { brush_ = brush; }
-    TFontSpec Font() const override { return font_; }
     bool SetFont(const TFontSpec& font) override;
 
     TDevPoint PenPos() const override { return pos_; }
@@ -56,9 +51,6 @@ protected:
         ++runSegments_;
     }
 
-    TPen pen_;
-    TBrush brush_;
-    TFontSpec font_;
     TDevPoint pos_;
     bool runOpen_ = false;
 
