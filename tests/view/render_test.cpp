@@ -349,3 +349,51 @@ TEST_F(RenderTest, ViewsOfOneModelDrawTheirOwnFramesWhenInterleaved) {
 }
 
 } // namespace
+
+// Solids whose triangles are ordered by the direction they face, and whose runs turned away are
+// left out, draw exactly the picture of their triangles sent in their own order: opaque, with
+// edges, translucent and X-ray, in orthographic and perspective views from every direction.
+TEST_F(RenderTest, FacesOrderedByFacingDrawTheSamePicture) {
+    KelModelDoc doc;
+    BuildSampleFrame(doc);
+    const auto sorted = std::make_shared<KelSceneModel>(doc);
+    const auto own = std::make_shared<KelSceneModel>(doc, false);
+    KelOffscreenView sortedView(sorted);
+    KelOffscreenView ownView(own);
+    ASSERT_TRUE(sortedView.IsValid()) << sortedView.Error().toStdString();
+    constexpr int w = 320, h = 240;
+    const KelRect rect{0, 0, w, h};
+    struct Look {
+        const char* name;
+        int mode;
+        float transparency;
+        bool xray;
+    };
+    int compared = 0;
+    for (const Look look : {Look{"shaded", 2, 1.0f, false}, Look{"edges", 3, 1.0f, false},
+                            Look{"translucent", 3, 0.5f, false}, Look{"xray", 2, 1.0f, true}}) {
+        for (KelGLBody* body : doc.bodies)
+            body->SetDisplayMode(look.mode);
+        KelViewSettings settings;
+        settings.memberTransparency = look.transparency;
+        settings.xray = look.xray;
+        for (const int direction : {5011, 5012, 5013, 5014, 5015, 5016, 5405, 5406, 5407, 5408})
+            for (const bool perspective : {false, true}) {
+                KelCamera camera;
+                camera.SetAspect(w, h);
+                const KelViewDirection* d = KelFindViewDirection(direction);
+                camera.SetDirection(d->right, d->up);
+                camera.Fit(sorted->boxMin, sorted->boxMax, rect);
+                camera.Rotate(false, 7, 5, rect);
+                camera.perspective = perspective;
+                const QImage a = sortedView.Render(camera, settings, w, h, {});
+                const QImage b = ownView.Render(camera, settings, w, h, {});
+                ASSERT_FALSE(a.isNull());
+                EXPECT_TRUE(a == b) << look.name << " direction " << direction
+                                    << (perspective ? " perspective" : "");
+                EXPECT_GT(CountNot(a, a.pixel(0, 0)), w * h / 50);
+                ++compared;
+            }
+    }
+    EXPECT_EQ(compared, 80);
+}

@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "kelbodyinstances.h"
@@ -98,6 +99,28 @@ void DrawSolidRange(GLenum kind, const KelSolidRange& r, bool baseVertex, GLuint
     glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
     glNormalPointer(GL_SHORT, 0, at(3 * sizeof(GLshort)));
     glDrawRangeElements(kind, 0, high, count, type, offset);
+}
+
+// Draws the indices [first, first + count) of a solid's triangles, which name the vertices
+// low to high, as DrawSolidRange draws the whole range.
+void DrawTriangleStretch(const KelSolidRange& r, std::uint32_t first, std::uint32_t count,
+                         std::uint32_t low, std::uint32_t high, bool baseVertex,
+                         GLuint vertexBuffer, GLuint normalBuffer) {
+    const GLenum type = r.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const auto* offset = reinterpret_cast<const GLvoid*>(r.triangleOffset + first * r.indexBytes);
+    if (baseVertex) {
+        glDrawRangeElementsBaseVertex(GL_TRIANGLES, low, high, GLsizei(count), type, offset,
+                                      GLint(r.vertexFirst));
+        return;
+    }
+    const auto at = [&r](std::size_t bytes) {
+        return reinterpret_cast<const GLvoid*>(bytes * r.vertexFirst);
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glVertexPointer(3, GL_FLOAT, 0, at(3 * sizeof(GLfloat)));
+    glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
+    glNormalPointer(GL_SHORT, 0, at(3 * sizeof(GLshort)));
+    glDrawRangeElements(GL_TRIANGLES, low, high, GLsizei(count), type, offset);
 }
 
 } // namespace
@@ -399,7 +422,9 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     const int first = std::clamp(doc.firstFittingIndex, 0, n);
     items_.clear();
     matrices_.clear();
+    solidViews_.clear();
     drawnBodies_ = 0;
+    const KelVector towardViewer = (camera.eye - camera.target).Normalised();
     auto take = [&](int i) {
         const KelGLBody& body = *doc.bodies[std::size_t(i)];
         if (!visible_[std::size_t(i)] || body.GetDisplayMode() == 0)
@@ -416,6 +441,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
             Multiply(view_, p, m);
             for (const double v : m)
                 matrices_.push_back(static_cast<float>(v));
+            solidViews_.push_back(KelViewOfSolid(p, camera.perspective, camera.eye, towardViewer));
         });
         item.matrixCount = static_cast<std::uint32_t>(matrices_.size() / 16) - item.firstMatrix;
         items_.push_back(item);
@@ -444,15 +470,23 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     auto alphaOf = [&](const KelGLBody& body) {
         return faint(body) ? std::min(kXrayAlpha, s.memberTransparency) : s.memberTransparency;
     };
-    auto draw = [&](const DrawItem& item, GLenum kind) {
+    // Faces are sent as the runs that can face the viewer, or with `ownOrder` all of them in the
+    // solid's own order (which decides what a translucent body shows of itself).
+    auto draw = [&](const DrawItem& item, GLenum kind, bool ownOrder = false) {
         const KelSolidRange& r = *item.range;
         const std::uint32_t count = kind == GL_TRIANGLES ? r.triangleCount : r.lineCount;
         if (count == 0)
             return;
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
             glLoadMatrixf(&matrices_[16 * std::size_t(item.firstMatrix + k)]);
-            DrawSolidRange(kind, r, baseVertex_, vertexBuffer_, normalBuffer_);
-            Submitted(count);
+            if (kind == GL_TRIANGLES && r.runCount > 0 && !ownOrder) {
+                Submitted(DrawFacingRuns(r, solidViews_[item.firstMatrix + k]));
+            } else if (kind == GL_TRIANGLES && r.blockCount > 0) {
+                Submitted(DrawOwnOrder(r, solidViews_[item.firstMatrix + k]));
+            } else {
+                DrawSolidRange(kind, r, baseVertex_, vertexBuffer_, normalBuffer_);
+                Submitted(count);
+            }
         }
     };
 
@@ -547,7 +581,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                     glEnableClientState(GL_NORMAL_ARRAY);
                 normals = true;
                 bind(triangleBuffer_);
-                draw(item, GL_TRIANGLES);
+                draw(item, GL_TRIANGLES, true);
             }
             if ((mode == 1 || mode == 3) && !options.moving) {
                 if (lit)
@@ -571,6 +605,96 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+// Sends the one stretch of the solid's triangles that holds every run that can face the viewer
+// and the fewest others; its runs follow each other, the last run being followed by the first
+// ones again. Returns the indices sent.
+std::uint32_t KelSceneRenderer::DrawFacingRuns(const KelSolidRange& r, const KelSolidView& view) {
+    const KelFacingRun* runs = model_->geometry.Runs(r);
+    const KelVector centre{r.centre[0], r.centre[1], r.centre[2]};
+    const std::uint32_t n = std::min<std::uint32_t>(r.runCount, kKelMaxFacingRuns);
+    bool seen[kKelMaxFacingRuns];
+    std::uint32_t wrapRuns = 0; // the runs repeated after the triangles
+    for (std::uint32_t i = 0; i < n; ++i) {
+        seen[i] = !KelRunFacesAway(runs[i], view, centre, r.radius);
+        if (runs[i].firstIndex + runs[i].indexCount <= r.wrapCount)
+            wrapRuns = i + 1;
+    }
+    if (std::none_of(seen, seen + n, [](bool b) { return b; }))
+        return 0;
+    std::uint32_t bestFirst = 0, bestLast = n - 1, bestCost = r.triangleCount + 1;
+    for (std::uint32_t first = 0; first < n; ++first) {
+        std::uint32_t cost = 0;
+        for (std::uint32_t last = first; last < n + wrapRuns && last < first + n; ++last) {
+            cost += runs[last % n].indexCount;
+            if (cost >= bestCost)
+                break;
+            // The stretch holds every run seen when none outside it is.
+            bool all = true;
+            for (std::uint32_t k = last + 1; k < first + n && all; ++k)
+                all = !seen[k % n];
+            if (all) {
+                bestFirst = first;
+                bestLast = last;
+                bestCost = cost;
+                break;
+            }
+        }
+    }
+    if (bestCost == 0)
+        return 0;
+    std::uint32_t low = UINT32_MAX, high = 0;
+    for (std::uint32_t k = bestFirst; k <= bestLast; ++k) {
+        low = std::min(low, runs[k % n].lowVertex);
+        high = std::max(high, runs[k % n].highVertex);
+    }
+    DrawTriangleStretch(r, runs[bestFirst].firstIndex, bestCost, low, high, baseVertex_,
+                        vertexBuffer_, normalBuffer_);
+    return bestCost;
+}
+
+// Sends a solid's triangles in their own order: its blocks in turn, but for those whose runs all
+// face away from the viewer. Returns the indices sent.
+std::uint32_t KelSceneRenderer::DrawOwnOrder(const KelSolidRange& r, const KelSolidView& view) {
+    const KelTriangleBlock* blocks = model_->geometry.Blocks(r);
+    const KelFacingRun* runs = model_->geometry.Runs(r);
+    const KelVector centre{r.centre[0], r.centre[1], r.centre[2]};
+    bool seen[kKelMaxFacingRuns];
+    const std::uint32_t runCount = std::min<std::uint32_t>(r.runCount, kKelMaxFacingRuns);
+    for (std::uint32_t i = 0; i < runCount; ++i)
+        seen[i] = !KelRunFacesAway(runs[i], view, centre, r.radius);
+    GLsizei counts[kMaxTriangleBlocks];
+    const GLvoid* offsets[kMaxTriangleBlocks];
+    GLint bases[kMaxTriangleBlocks];
+    GLsizei n = 0;
+    std::uint32_t sent = 0;
+    const std::uint32_t blockCount = std::min<std::uint32_t>(r.blockCount, kMaxTriangleBlocks);
+    for (std::uint32_t b = 0; b < blockCount; ++b) {
+        const std::uint32_t first = blocks[b].firstIndex;
+        const std::uint32_t end = first + blocks[b].indexCount;
+        bool show = runCount == 0;
+        for (std::uint32_t i = 0; i < runCount && !show; ++i)
+            show = seen[i] && runs[i].firstIndex < end &&
+                   first < runs[i].firstIndex + runs[i].indexCount;
+        if (!show)
+            continue;
+        sent += blocks[b].indexCount;
+        if (!baseVertex_) {
+            DrawTriangleStretch(r, first, blocks[b].indexCount, 0, r.faceVertexCount - 1, false,
+                                vertexBuffer_, normalBuffer_);
+            continue;
+        }
+        counts[n] = GLsizei(blocks[b].indexCount);
+        offsets[n] = reinterpret_cast<const GLvoid*>(r.triangleOffset + first * r.indexBytes);
+        bases[n] = GLint(r.vertexFirst);
+        ++n;
+    }
+    if (n > 0)
+        glMultiDrawElementsBaseVertex(GL_TRIANGLES, counts,
+                                      r.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                      offsets, n, bases);
+    return sent;
 }
 
 void KelSceneRenderer::Submitted(std::uint32_t indices) {

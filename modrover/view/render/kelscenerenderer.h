@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kelcamera.h"
+#include "kelfacing.h"
 
 class KelGLBody;
 class KelSceneModel;
@@ -54,6 +55,8 @@ private:
                     const KelFrameOptions& options);
     void DrawClashes(const KelViewSettings& s);
     void Submitted(std::uint32_t indices);
+    std::uint32_t DrawFacingRuns(const KelSolidRange& range, const KelSolidView& view);
+    std::uint32_t DrawOwnOrder(const KelSolidRange& range, const KelSolidView& view);
     void DrawSight(const KelCamera& camera, const KelRect& rect);
     void DrawGround(const KelViewSettings& s);
     void DrawText(const KelVector& at, const std::string& text);
@@ -80,7 +83,8 @@ private:
         std::uint32_t matrixCount = 0;
     };
     std::vector<DrawItem> items_;
-    std::vector<float> matrices_; // 16 per placement, column-major
+    std::vector<float> matrices_;          // 16 per placement, column-major
+    std::vector<KelSolidView> solidViews_; // the viewer in each placement's solid coordinates
     int drawnBodies_ = 0;
     std::uint32_t submitted_ = 0; // indices sent since the last flush
 };

@@ -195,7 +195,7 @@ std::uint32_t IndexAt(const KelChunkedArray<std::uint16_t>& a, std::size_t offse
 // Whether a range already in the arrays holds exactly the scratch's tessellation.
 bool Same(const KelSceneArrays& a, const KelSolidRange& r, const SolidScratch& s) {
     if (r.vertexCount != s.VertexCount() || r.faceVertexCount != s.faceVertexCount ||
-        r.triangleCount != s.triangles.size() || r.lineCount != s.lines.size())
+        r.triangleCount + r.wrapCount != s.triangles.size() || r.lineCount != s.lines.size())
         return false;
     const std::size_t p0 = 3 * std::size_t(r.vertexFirst);
     for (std::size_t i = 0; i < s.positions.size(); ++i) {
@@ -204,7 +204,7 @@ bool Same(const KelSceneArrays& a, const KelSolidRange& r, const SolidScratch& s
             a.normals[p0 + i] != s.normals[i])
             return false;
     }
-    for (std::uint32_t i = 0; i < r.triangleCount; ++i)
+    for (std::uint32_t i = 0; i < r.triangleCount + r.wrapCount; ++i)
         if (IndexAt(a.triangleIndices, r.triangleOffset, r.indexBytes, i) != s.triangles[i])
             return false;
     for (std::uint32_t i = 0; i < r.lineCount; ++i)
@@ -213,9 +213,120 @@ bool Same(const KelSceneArrays& a, const KelSolidRange& r, const SolidScratch& s
     return true;
 }
 
+// Orders the triangles by the direction they face (+x, +y, +z, -x, -y, -z), each direction's in
+// their order, and renumbers the face vertices in the order the triangles first name them, so
+// that a direction's triangles and vertices lie together. The triangles of +x and +y follow
+// again at the end; `wrap` is the number of indices repeated. `blocks` gives the triangles'
+// own order: stretches of the new order, in turn. Solids whose triangles change direction more
+// often than kMaxTriangleBlocks allows, and those already in order, are left as they are (no
+// blocks).
+void SortByFacing(SolidScratch& s, std::uint32_t& wrap, std::vector<KelTriangleBlock>& blocks) {
+    wrap = 0;
+    blocks.clear();
+    const std::size_t count = s.triangles.size() / 3;
+    std::vector<std::uint8_t> direction(count);
+    int last = 0;
+    for (std::size_t t = 0; t < count; ++t) {
+        const int d = KelFacingDirection(s.positions.data(), &s.triangles[3 * t]);
+        if (d >= 0)
+            last = d;
+        direction[t] = static_cast<std::uint8_t>(last);
+    }
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t t = 0; t < count; ++t)
+        order[t] = static_cast<std::uint32_t>(t);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return direction[a] < direction[b]; });
+    std::vector<std::uint32_t> place(count); // where each triangle goes
+    for (std::size_t i = 0; i < count; ++i)
+        place[order[i]] = static_cast<std::uint32_t>(i);
+    std::vector<KelTriangleBlock> own;
+    for (std::size_t t = 0; t < count; ++t) {
+        if (t > 0 && place[t] == place[t - 1] + 1) {
+            own.back().indexCount += 3;
+            continue;
+        }
+        if (own.size() == kMaxTriangleBlocks)
+            return;
+        own.push_back({3 * place[t], 3});
+    }
+    if (own.size() <= 1)
+        return;
+
+    const std::uint32_t vertices = s.faceVertexCount;
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> renumber(vertices, kNone);
+    std::uint32_t next = 0;
+    std::vector<std::uint32_t> triangles;
+    triangles.reserve(s.triangles.size());
+    for (const std::uint32_t t : order) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::uint32_t& v = renumber[s.triangles[3 * std::size_t(t) + k]];
+            if (v == kNone)
+                v = next++;
+            triangles.push_back(v);
+        }
+        if (direction[t] <= 1)
+            wrap += 3;
+    }
+    for (std::uint32_t& v : renumber)
+        if (v == kNone)
+            v = next++;
+    std::vector<float> positions(s.positions.size());
+    std::vector<std::int16_t> normals(s.normals.size());
+    for (std::uint32_t v = 0; v < vertices; ++v)
+        for (std::size_t k = 0; k < 3; ++k) {
+            positions[3 * std::size_t(renumber[v]) + k] = s.positions[3 * std::size_t(v) + k];
+            normals[3 * std::size_t(renumber[v]) + k] = s.normals[3 * std::size_t(v) + k];
+        }
+    triangles.insert(triangles.end(), triangles.begin(), triangles.begin() + wrap);
+    s.positions = std::move(positions);
+    s.normals = std::move(normals);
+    s.triangles = std::move(triangles);
+    blocks = std::move(own);
+}
+
+// The facing runs of the scratch's triangles, and the bounding sphere of its face vertices.
+void DescribeFacing(const SolidScratch& s, KelSolidRange& r, std::vector<KelFacingRun>& runs) {
+    r.firstRun = static_cast<std::uint32_t>(runs.size());
+    const std::vector<KelFacingRun> own =
+        KelFacingRuns(s.positions.data(), s.triangles.data(), r.triangleCount);
+    // Triangles ordered by facing make at most one run a direction; were there more, none is
+    // left out.
+    if (own.size() <= kKelMaxFacingRuns) {
+        runs.insert(runs.end(), own.begin(), own.end());
+        r.runCount = static_cast<std::uint32_t>(own.size());
+    }
+    if (s.faceVertexCount == 0)
+        return;
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k)
+        lo[k] = hi[k] = s.positions[std::size_t(k)];
+    for (std::size_t v = 0; v < s.faceVertexCount; ++v)
+        for (std::size_t k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], s.positions[3 * v + k]);
+            hi[k] = std::max(hi[k], s.positions[3 * v + k]);
+        }
+    double radius2 = 0.0;
+    for (int k = 0; k < 3; ++k)
+        r.centre[k] = 0.5f * (lo[k] + hi[k]);
+    for (std::size_t v = 0; v < s.faceVertexCount; ++v) {
+        double d2 = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double d = double(s.positions[3 * v + k]) - double(r.centre[k]);
+            d2 += d * d;
+        }
+        radius2 = std::max(radius2, d2);
+    }
+    // Rounded up, so that the sphere holds every vertex in spite of the float.
+    r.radius = float(std::sqrt(radius2) * (1.0 + 1e-6)) + 1e-6f;
+}
+
 // Tessellates every solid of the document into the arrays and gives each its range.
-void Tessellate(const KelModelDoc& doc, KelSceneArrays& a,
-                std::unordered_map<const KelGLSolid*, KelSolidRange>& ranges) {
+void Tessellate(const KelModelDoc& doc, bool sortByFacing, KelSceneArrays& a,
+                std::unordered_map<const KelGLSolid*, KelSolidRange>& ranges,
+                std::vector<KelFacingRun>& runs, std::vector<KelTriangleBlock>& allBlocks) {
+    std::vector<KelTriangleBlock> blocks;
     SolidScratch s;
     IndexingSink sink(s);
     std::unordered_multimap<std::size_t, KelSolidRange> byContent;
@@ -226,6 +337,11 @@ void Tessellate(const KelModelDoc& doc, KelSceneArrays& a,
         s.Clear();
         solid->DrawFaces(sink);
         s.faceVertexCount = s.VertexCount();
+        std::uint32_t wrap = 0;
+        if (sortByFacing)
+            SortByFacing(s, wrap, blocks);
+        else
+            blocks.clear();
         sink.ShareFaceVertices();
         solid->DrawEdges(sink);
         sink.StopSharing();
@@ -246,9 +362,16 @@ void Tessellate(const KelModelDoc& doc, KelSceneArrays& a,
         a.positions.append(s.positions.data(), s.positions.size());
         a.normals.append(s.normals.data(), s.normals.size());
         AppendIndices(a.triangleIndices, s.triangles, r.indexBytes, r.triangleOffset);
-        r.triangleCount = static_cast<std::uint32_t>(s.triangles.size());
+        r.triangleCount = static_cast<std::uint32_t>(s.triangles.size()) - wrap;
+        r.wrapCount = wrap;
         AppendIndices(a.lineIndices, s.lines, r.indexBytes, r.lineOffset);
         r.lineCount = static_cast<std::uint32_t>(s.lines.size());
+        if (!blocks.empty()) {
+            DescribeFacing(s, r, runs);
+            r.firstBlock = static_cast<std::uint32_t>(allBlocks.size());
+            r.blockCount = static_cast<std::uint32_t>(blocks.size());
+            allBlocks.insert(allBlocks.end(), blocks.begin(), blocks.end());
+        }
         ranges.emplace(solid, r);
         byContent.emplace(hash, r);
     }
@@ -270,9 +393,9 @@ void KelSceneArrays::Normal(std::uint32_t vertex, float n[3]) const {
         n[k] = float(normals[3 * std::size_t(vertex) + k]) / 32767.0f;
 }
 
-KelSceneGeometry::KelSceneGeometry(const KelModelDoc& doc)
-    : doc_(doc), arrays_(std::make_unique<KelSceneArrays>()) {
-    Tessellate(doc, *arrays_, ranges_);
+KelSceneGeometry::KelSceneGeometry(const KelModelDoc& doc, bool sortByFacing)
+    : doc_(doc), sortByFacing_(sortByFacing), arrays_(std::make_unique<KelSceneArrays>()) {
+    Tessellate(doc, sortByFacing_, *arrays_, ranges_, runs_, blocks_);
 }
 
 KelSceneGeometry::~KelSceneGeometry() = default;
@@ -288,7 +411,9 @@ const KelSceneArrays& KelSceneGeometry::Arrays() const {
         // The same solids make the same ranges again.
         arrays_ = std::make_unique<KelSceneArrays>();
         std::unordered_map<const KelGLSolid*, KelSolidRange> ranges;
-        Tessellate(doc_, *arrays_, ranges);
+        std::vector<KelFacingRun> runs;
+        std::vector<KelTriangleBlock> blocks;
+        Tessellate(doc_, sortByFacing_, *arrays_, ranges, runs, blocks);
     }
     return *arrays_;
 }

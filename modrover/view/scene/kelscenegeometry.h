@@ -6,14 +6,19 @@
 // solid has fewer than 65536 vertices, else in 32. Solids whose tessellations are the same, as
 // when a file gives bodies of one shape a solid each, share one range. The view uploads the
 // arrays once and draws each body as the range of its solid with the body's matrix, giving the
-// arrays back once uploaded; the exporters read the same triangles.
+// arrays back once uploaded; the exporters read the same triangles. A solid's triangles are
+// ordered by the direction they face, so that a view can leave out in one piece those that face
+// away from it; blocks of that order give the solid's own order, in which translucent bodies are
+// drawn.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "kelchunkedarray.h"
+#include "kelfacing.h"
 
 class KelGLSolid;
 class KelModelDoc;
@@ -28,6 +33,25 @@ struct KelSolidRange {
     std::uint32_t triangleCount = 0; // number of indices (three per triangle)
     std::size_t lineOffset = 0;      // bytes into the line indices
     std::uint32_t lineCount = 0;     // number of indices (two per line)
+    // Where the triangles are ordered by the direction they face: the runs of each direction, the
+    // indices of the first two directions repeated after the triangles (so that the runs from the
+    // last round to the first can be drawn as one stretch), the stretches that give the
+    // triangles' own order, and the bounding sphere of the face vertices in the solid's
+    // coordinates. No runs and no blocks where the triangles are in their own order.
+    std::uint32_t firstRun = 0;
+    std::uint32_t runCount = 0;
+    std::uint32_t wrapCount = 0;
+    std::uint32_t firstBlock = 0;
+    std::uint32_t blockCount = 0;
+    float centre[3] = {0.0f, 0.0f, 0.0f};
+    float radius = 0.0f;
+};
+
+// A stretch of a solid's triangle indices; a solid has at most kMaxTriangleBlocks.
+constexpr std::uint32_t kMaxTriangleBlocks = 24;
+struct KelTriangleBlock {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
 };
 
 struct KelSceneArrays {
@@ -46,12 +70,20 @@ struct KelSceneArrays {
 
 class KelSceneGeometry {
 public:
-    // Tessellates every solid of the document.
-    explicit KelSceneGeometry(const KelModelDoc& doc);
+    // Tessellates every solid of the document; with `sortByFacing`, each solid's triangles are
+    // ordered by the direction they face, for leaving out those turned away.
+    explicit KelSceneGeometry(const KelModelDoc& doc, bool sortByFacing = true);
     ~KelSceneGeometry();
 
     // The range of a solid of the document; an unknown solid has an empty range.
     const KelSolidRange& Range(const KelGLSolid* solid) const;
+    // The facing runs of a range's triangles, and the blocks that give their own order.
+    const KelFacingRun* Runs(const KelSolidRange& range) const {
+        return runs_.data() + range.firstRun;
+    }
+    const KelTriangleBlock* Blocks(const KelSolidRange& range) const {
+        return blocks_.data() + range.firstBlock;
+    }
 
     // The arrays of the ranges, tessellated again if they were taken.
     const KelSceneArrays& Arrays() const;
@@ -62,5 +94,8 @@ public:
 private:
     const KelModelDoc& doc_;
     std::unordered_map<const KelGLSolid*, KelSolidRange> ranges_;
+    bool sortByFacing_ = true;
+    std::vector<KelFacingRun> runs_;
+    std::vector<KelTriangleBlock> blocks_;
     mutable std::unique_ptr<KelSceneArrays> arrays_;
 };

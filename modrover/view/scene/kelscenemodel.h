@@ -13,7 +13,8 @@ class KelModelDoc;
 
 class KelSceneModel {
 public:
-    explicit KelSceneModel(const KelModelDoc& doc);
+    // `sortByFacing` as for the geometry.
+    explicit KelSceneModel(const KelModelDoc& doc, bool sortByFacing = true);
 
     const KelModelDoc& doc;
     bool hasBox = false;
