@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -125,6 +127,27 @@ void Pass(benchmark::State& state, TWindow window) {
     state.counters["entities"] = EntityCount;
     state.counters["drawn"] = whole ? EntityCount : static_cast<double>(drawn.size());
     state.counters["picture"] = PictureSum(image);
+}
+
+// Draws one pass of the window that many times, outside the benchmark library: a fixed amount of
+// work, for instruction counts (valgrind --tool=callgrind, N passes against M to take away the
+// set-up). Prints the picture's checksum.
+int RepeatPass(TWindow window, int count) {
+    TDrawing& drawing = IndexedDrawing();
+    QImage image(Width, Height, QImage::Format_RGB32);
+    TViewPort view = ViewOf(window);
+    for (int i = 0; i < count; ++i) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        view.Canvas = &canvas;
+        view.SetTextFont("DejaVu Sans Mono");
+        drawing.Draw(view);
+        painter.end();
+    }
+    view.Canvas = nullptr;
+    std::printf("%d passes, picture=%.0f\n", count, PictureSum(image));
+    return 0;
 }
 
 void BM_FittedPass(benchmark::State& state) {
@@ -269,6 +292,16 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // --passes=zoomed:N or --passes=fitted:N: that pass N times and nothing else.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        for (const auto& [name, window] :
+             {std::pair{"zoomed", TWindow::Zoomed}, std::pair{"fitted", TWindow::Fitted}}) {
+            const std::string prefix = std::string("--passes=") + name + ":";
+            if (arg.starts_with(prefix))
+                return RepeatPass(window, std::atoi(arg.c_str() + prefix.size()));
+        }
+    }
     benchmark::Initialize(&argc, argv);
     BigDrawing();
     benchmark::RunSpecifiedBenchmarks();
