@@ -100,6 +100,131 @@ TEST(QtCanvas, PolylineWithoutStraightRunPointsDrawsTheSame) {
     }
 }
 
+// The same shapes drawn through the canvas and straight onto a painter: thin solid, dashed and
+// dotted lines, a wide pen and an inverting one, along the last row and column, through the
+// corners and out of the image and back, fills and text over the edges; on a plain image, through
+// a painter that is moved and scaled, and on an image of twice the pixel density. The canvas draws
+// through its own means (a clip over the whole device among them): what shows must be the same
+// to the last pixel.
+TEST(QtCanvas, DrawsWhatAPainterDraws) {
+    struct TSurface {
+        const char* name;
+        double ratio;
+        QTransform transform;
+    };
+    const TSurface surfaces[] = {
+        {"plain", 1.0, QTransform()},
+        // The image's last column and row stay the shapes' last column and row.
+        {"moved and scaled", 1.0, QTransform::fromTranslate(8.9, 8.85).scale(0.9, 0.85)},
+        {"double density", 2.0, QTransform()},
+    };
+    const TPen pens[] = {
+        {Black, 0, TPenStyle::Solid},
+        {RGBColor(200, 0, 0), 1, TPenStyle::Dash},
+        {RGBColor(0, 120, 0), 0, TPenStyle::Dot},
+        {RGBColor(0, 0, 200), 0, TPenStyle::DashDotDot},
+        {Black, 3, TPenStyle::Solid},
+        {Black, 0, TPenStyle::Solid, TPenMode::Not},
+    };
+    constexpr int W = 90, H = 60;
+    // Corners last: the edge pixels are where a clip one pixel short would show.
+    const std::vector<TDevPoint> zigzag = {{-15, 20}, {10, -5}, {30, 59}, {50, 0},
+                                           {89, 40},  {70, 75}, {89, 59}};
+    const TDevPoint fill[4] = {{60, 35}, {100, 45}, {85, 70}, {55, 62}};
+    auto lines = [](auto line) {
+        line(0, 0, W - 1, 0);
+        line(W - 1, 0, W - 1, H - 1);
+        line(0, H - 1, W - 1, H - 1);
+        line(-30, -10, W + 20, H + 15);
+        line(W + 5, 10, 20, H + 5);
+        line(W / 2, H / 2, W + 40, H / 2 + 10);
+        line(3, 30, 3, 30);
+    };
+    for (const TSurface& surface : surfaces) {
+        for (const TPen& pen : pens) {
+            auto image = [&surface] {
+                QImage i(static_cast<int>(W * surface.ratio), static_cast<int>(H * surface.ratio),
+                         QImage::Format_RGB32);
+                i.setDevicePixelRatio(surface.ratio);
+                i.fill(Qt::white);
+                return i;
+            };
+            QImage drawn = image(), expected = image();
+            TFontSpec font;
+            font.face = "DejaVu Sans";
+            font.height = -14;
+            font.color = pen.color;
+            {
+                QPainter painter(&drawn);
+                painter.setTransform(surface.transform);
+                TQtCanvas canvas(painter);
+                canvas.SetPen(pen);
+                lines([&canvas](int x1, int y1, int x2, int y2) {
+                    canvas.MoveTo({x1, y1});
+                    canvas.LineTo({x2, y2});
+                });
+                canvas.Polyline(zigzag.data(), zigzag.size());
+                canvas.SetBrush({RGBColor(90, 90, 90), TBrushStyle::Solid});
+                canvas.Polygon(fill, 4);
+                canvas.Ellipse({-10, 40, 25, 70});
+                canvas.SetFont(font);
+                canvas.TextOut({W - 30, H + 4}, u"Ag");
+                canvas.SetPen(pen);
+                canvas.MoveTo({0, 1});
+                canvas.LineTo({W - 1, 1});
+            }
+            {
+                QPainter painter(&expected);
+                painter.setTransform(surface.transform);
+                if (pen.mode == TPenMode::Not)
+                    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+                painter.setPen(TQtCanvas::MakeQPen(pen));
+                lines([&painter](int x1, int y1, int x2, int y2) {
+                    painter.drawLine(x1, y1, x2, y2);
+                });
+                std::vector<QPoint> q;
+                for (const TDevPoint& p : zigzag)
+                    q.emplace_back(p.x, p.y);
+                painter.drawPolyline(q.data(), static_cast<int>(q.size()));
+                painter.setBrush(QColor(90, 90, 90));
+                const QPoint corners[4] = {{60, 35}, {100, 45}, {85, 70}, {55, 62}};
+                painter.drawPolygon(corners, 4, Qt::OddEvenFill);
+                painter.drawEllipse(QRect(QPoint(-10, 40), QPoint(24, 69)));
+                painter.setPen(TQtCanvas::MakeQPen({pen.color, 0, TPenStyle::Solid, pen.mode}));
+                painter.setFont(TQtCanvas::MakeQFont(font));
+                painter.drawText(W - 30, H + 4, "Ag");
+                painter.setPen(TQtCanvas::MakeQPen(pen));
+                painter.drawLine(0, 1, W - 1, 1);
+            }
+            EXPECT_EQ(drawn, expected)
+                << surface.name << ", pen " << pen.width << " " << static_cast<int>(pen.style)
+                << " " << static_cast<int>(pen.mode);
+        }
+    }
+}
+
+// A painter handed to the canvas comes back without the canvas's clip, and a clip of its own is
+// kept: the canvas draws within it.
+TEST(QtCanvas, LeavesThePaintersClipAsItWas) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    { TQtCanvas canvas(painter); }
+    EXPECT_FALSE(painter.hasClipping());
+    painter.setClipRect(QRect(0, 0, 20, 20));
+    {
+        TQtCanvas canvas(painter);
+        canvas.SetPen({Black, 0, TPenStyle::Solid});
+        canvas.MoveTo({0, 10});
+        canvas.LineTo({39, 10});
+    }
+    EXPECT_TRUE(painter.hasClipping());
+    EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 20, 20));
+    painter.end();
+    EXPECT_EQ(qGray(image.pixel(10, 10)), 0);
+    EXPECT_EQ(qGray(image.pixel(30, 10)), 255);
+}
+
 TEST(QtCanvas, ThinPensDrawOnePixelRows) {
     for (double width : {0.0, 1.0}) {
         TImageView t(100, 40);

@@ -8,12 +8,14 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QStaticText>
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -100,6 +102,26 @@ std::vector<QPoint>& PointBuffer(std::size_t count) {
 TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackgroundMode(Qt::TransparentMode);
+    // Qt's raster engine writes thin opaque lines straight into the image only while a clip
+    // rectangle is set; without one it collects the pixels as spans and hands each short run to
+    // its span filler, which costs more than the pixels (a quarter of a zoomed-in pass). A clip
+    // over the whole device changes nothing drawn. Taken off again when the canvas goes, so the
+    // painter is left as it came.
+    const QTransform toDevice = painter_.deviceTransform();
+    if (painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster &&
+        !painter_.hasClipping() && toDevice.type() <= QTransform::TxScale &&
+        toDevice.isInvertible()) {
+        const QPaintDevice& device = *painter_.device();
+        const double ratio = std::max(1.0, device.devicePixelRatio());
+        const QRectF whole(-1.0, -1.0, device.width() * ratio + 2.0, device.height() * ratio + 2.0);
+        painter_.setClipRect(toDevice.inverted().mapRect(whole).toAlignedRect());
+        clipSet_ = true;
+    }
+}
+
+TQtCanvas::~TQtCanvas() {
+    if (clipSet_ && painter_.isActive())
+        painter_.setClipping(false);
 }
 
 QColor TQtCanvas::MakeQColor(TColor color) {

@@ -17,6 +17,9 @@ class TQtCanvas : public TCanvas {
 public:
     // The painter is not owned and must outlive the canvas.
     explicit TQtCanvas(QPainter& painter);
+    ~TQtCanvas() override;
+    TQtCanvas(const TQtCanvas&) = delete;
+    TQtCanvas& operator=(const TQtCanvas&) = delete;
 
     TPen Pen() const override { return pen_; }
     void SetPen(const TPen& pen) override;
@@ -66,6 +69,7 @@ private:
     TPenMode appliedMode_ = TPenMode::Copy;
     TPen appliedPen_;
     bool penApplied_ = false;
+    bool clipSet_ = false;
     struct TKnownPen {
         TPen pen;
         QPen qpen;
