@@ -306,10 +306,14 @@ void TQtCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
 void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
     ApplyFont();
     const QString s = ToQString(text);
-    // The text colour is the font's: the painter draws the text with a thin solid pen of that
-    // colour, and the canvas's own pen is put back before the next line.
+    // The text colour is the font's: the painter draws the text in its pen's colour, and the
+    // canvas's own pen is put back before the next line. Width and dashes play no part in text,
+    // so a pen of the text's colour that draws at all is kept: a text among lines of its colour
+    // changes no pen.
     const TPen textPen{font_.color, 0, TPenStyle::Solid, appliedMode_};
-    if (!(textPen == appliedPen_) || !penApplied_) {
+    const bool penFits = penApplied_ && appliedPen_.color == font_.color &&
+                         appliedPen_.style != TPenStyle::Clear;
+    if (!penFits) {
         painter_.setPen(QtPen(textPen));
         appliedPen_ = textPen;
         penApplied_ = true;
