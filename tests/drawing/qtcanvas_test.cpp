@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -201,6 +202,58 @@ TEST(QtCanvas, DrawsWhatAPainterDraws) {
                 << " " << static_cast<int>(pen.mode);
         }
     }
+}
+
+// Four corners going around a rectangle with its sides along the axes, from each corner and
+// either way round, small and empty ones, inside the image and across each of its edges, with a
+// thin solid outline and a dashed one: filled as the canvas fills them and as a polygon on a plain
+// painter, they must be the same to the pixel.
+TEST(QtCanvas, FillsRectanglesAsPolygons) {
+    const int offsets[] = {-3, -1, 0, 1, 9, 16, 20};
+    const int sizes[] = {0, 1, 2, 5};
+    const TPen pens[] = {{RGBColor(200, 0, 0), 0, TPenStyle::Solid},
+                         {RGBColor(200, 0, 0), 0, TPenStyle::Dash}};
+    const TBrush brush{RGBColor(0, 0, 200), TBrushStyle::Solid};
+    std::vector<std::string> differing;
+    for (const TPen& pen : pens)
+        for (int x : offsets)
+            for (int y : offsets)
+                for (int w : sizes)
+                    for (int h : sizes)
+                        for (int start = 0; start < 4; ++start)
+                            for (int turn : {1, 3}) {
+                                const TDevPoint corners[4] = {
+                                    {x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+                                TDevPoint polygon[4];
+                                QPoint q[4];
+                                for (int i = 0; i < 4; ++i) {
+                                    polygon[i] = corners[(start + turn * i) % 4];
+                                    q[i] = QPoint(polygon[i].x, polygon[i].y);
+                                }
+                                QImage drawn(22, 18, QImage::Format_RGB32);
+                                drawn.fill(Qt::white);
+                                QImage expected = drawn;
+                                {
+                                    QPainter painter(&drawn);
+                                    TQtCanvas canvas(painter);
+                                    canvas.SetPen(pen);
+                                    canvas.SetBrush(brush);
+                                    canvas.Polygon(polygon, 4);
+                                }
+                                {
+                                    QPainter painter(&expected);
+                                    painter.setPen(TQtCanvas::MakeQPen(pen));
+                                    painter.setBrush(TQtCanvas::MakeQColor(brush.color));
+                                    painter.drawPolygon(q, 4, Qt::OddEvenFill);
+                                }
+                                if (drawn != expected)
+                                    differing.push_back(
+                                        std::to_string(x) + "," + std::to_string(y) + " " +
+                                        std::to_string(w) + "x" + std::to_string(h) + " from " +
+                                        std::to_string(start) + " turn " + std::to_string(turn) +
+                                        " style " + std::to_string(static_cast<int>(pen.style)));
+                            }
+    EXPECT_TRUE(differing.empty()) << differing.size() << " differ, first " << differing.front();
 }
 
 // A painter handed to the canvas comes back without the canvas's clip, and a clip of its own is

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPen>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -70,6 +71,8 @@ private:
     TPen appliedPen_;
     bool penApplied_ = false;
     bool clipSet_ = false;
+    // The device's size where canvas points are device pixels on a raster image, else empty.
+    QSize rasterSize_;
     struct TKnownPen {
         TPen pen;
         QPen qpen;
