@@ -8,9 +8,11 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <QTransform>
@@ -90,6 +92,62 @@ QStaticText& LaidOutText(const QString& fontKey, const QString& text, const QFon
     return *it;
 }
 
+void AskForPixel(const TQtImageRows& rows, int x, int y) {
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(rows.width) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(rows.height)) {
+        const unsigned char* pixel = rows.pixels + y * rows.rowBytes + std::ptrdiff_t{x} * 4;
+        __builtin_prefetch(pixel, 1);
+        // GCC takes a function that only prefetches for one without effect and drops the calls
+        // to it; this empty statement, which it must keep, keeps them.
+        asm volatile("" : : "r"(pixel));
+    }
+}
+
+// Qt reads every pixel under a thin line or a glyph before it writes it. A zoomed-in pass draws
+// shapes all over an image far larger than the caches, so each of those reads waits for memory,
+// one after another: about a quarter of the pass. Asked for together before Qt starts, the cache
+// lines arrive side by side while Qt sets the shape up. For a line, the end and one address in
+// each row it crosses and every 16 pixels along it, at most 64 (the start is its caller's to ask
+// for). Where the image is not known this asks for nothing.
+void AskForLine(const TQtImageRows& rows, TDevPoint a, TDevPoint b) {
+    AskForPixel(rows, b.x, b.y);
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    const int steps = std::min(std::max(std::abs(dx) / 16, std::abs(dy)), 64);
+    if (steps <= 1)
+        return;
+    const double stepX = static_cast<double>(dx) / steps;
+    const double stepY = static_cast<double>(dy) / steps;
+    double x = a.x, y = a.y;
+    for (int k = 1; k < steps; ++k) {
+        x += stepX;
+        y += stepY;
+        AskForPixel(rows, static_cast<int>(x), static_cast<int>(y));
+    }
+}
+
+void AskForOutline(const TQtImageRows& rows, const TDevPoint* points, std::size_t count,
+                   bool closed) {
+    if (!rows.pixels || count == 0)
+        return;
+    AskForPixel(rows, points[0].x, points[0].y);
+    const std::size_t edges = std::min<std::size_t>(count - 1, 256);
+    for (std::size_t i = 0; i < edges; ++i)
+        AskForLine(rows, points[i], points[i + 1]);
+    if (closed)
+        AskForLine(rows, points[count - 1], points[0]);
+}
+
+// A glyph run's box: each row, every 16 pixels across; at most 64 rows and 8 addresses a row.
+void AskForBox(const TQtImageRows& rows, const QRect& box) {
+    if (!rows.pixels)
+        return;
+    const int bottom = std::min(box.bottom(), box.top() + 63);
+    const int right = std::min(box.right(), box.left() + 16 * 7);
+    for (int y = box.top(); y <= bottom; ++y)
+        for (int x = box.left(); x <= right + 15; x += 16)
+            AskForPixel(rows, std::min(x, box.right()), y);
+}
+
 std::vector<QPoint>& PointBuffer(std::size_t count) {
     static std::vector<QPoint> buffer;
     if (buffer.size() < count)
@@ -116,8 +174,15 @@ TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) {
         const QRectF whole(-1.0, -1.0, device.width() * ratio + 2.0, device.height() * ratio + 2.0);
         painter_.setClipRect(toDevice.inverted().mapRect(whole).toAlignedRect());
         clipSet_ = true;
-        if (toDevice.type() == QTransform::TxNone && device.devicePixelRatio() == 1.0)
+        if (toDevice.type() == QTransform::TxNone && device.devicePixelRatio() == 1.0) {
             rasterSize_ = QSize(device.width(), device.height());
+            if (device.devType() == QInternal::Image) {
+                const auto& image = static_cast<const QImage&>(device);
+                if (image.depth() == 32)
+                    rows_ = {image.constBits(), image.bytesPerLine(), image.width(),
+                             image.height()};
+            }
+        }
     }
 }
 
@@ -259,6 +324,10 @@ void TQtCanvas::MoveTo(TDevPoint point) {
 void TQtCanvas::LineTo(TDevPoint point) {
     ApplyPen();
     const TDevPoint from = PenPos();
+    if (rows_.pixels) {
+        AskForPixel(rows_, from.x, from.y);
+        AskForLine(rows_, from, point);
+    }
     painter_.drawLine(from.x, from.y, point.x, point.y);
     pos_ = point;
 }
@@ -275,6 +344,7 @@ void TQtCanvas::Polyline(const TDevPoint* points, std::size_t count) {
     std::vector<QPoint>& q = PointBuffer(n);
     for (std::size_t i = 0; i < n; ++i)
         q[i] = QPoint(kept[i].x, kept[i].y);
+    AskForOutline(rows_, kept.data(), n, false);
     painter_.drawPolyline(q.data(), static_cast<int>(n));
 }
 
@@ -301,6 +371,8 @@ void TQtCanvas::Polygon(const TDevPoint* points, std::size_t count) {
         return;
     ApplyPen();
     ApplyBrush();
+    // The inside is only written; the outline is read first.
+    AskForOutline(rows_, points, count, true);
     // A filled rectangle with a thin solid outline, wholly on the image (fills solids and hatch
     // boxes): the painter fills it as a rectangle, six times quicker than scanning the polygon,
     // with the same pixels; across the image's top or left edge the two part ways.
@@ -352,13 +424,16 @@ void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
     }
     penDirty_ = true;
     const QStaticText& laid = LaidOutText(fontKey_, s, qfont_);
+    const QRectF box(0.0, -ascent_, laid.size().width(), laid.size().height());
     if (font_.escapement == 0) {
+        AskForBox(rows_, box.translated(point.x, point.y).toAlignedRect());
         painter_.drawStaticText(QPointF(point.x, point.y - ascent_), laid);
     } else {
         const QTransform saved = painter_.worldTransform();
         QTransform turned = saved;
         turned.translate(point.x, point.y);
         turned.rotate(-font_.escapement / 10.0);
+        AskForBox(rows_, turned.mapRect(box).toAlignedRect());
         painter_.setWorldTransform(turned);
         painter_.drawStaticText(QPointF(0, -ascent_), laid);
         painter_.setWorldTransform(saved);

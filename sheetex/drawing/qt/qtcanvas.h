@@ -14,6 +14,14 @@
 
 class QPainter;
 
+// An image's pixels (32 bits each, null when there are none), its row length in bytes and size.
+struct TQtImageRows {
+    const unsigned char* pixels = nullptr;
+    std::ptrdiff_t rowBytes = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class TQtCanvas : public TCanvas {
 public:
     // The painter is not owned and must outlive the canvas.
@@ -73,6 +81,9 @@ private:
     bool clipSet_ = false;
     // The device's size where canvas points are device pixels on a raster image, else empty.
     QSize rasterSize_;
+    // The image the canvas draws on, where it is one of 32-bit pixels: the memory under a shape
+    // is asked for before Qt draws it.
+    TQtImageRows rows_;
     struct TKnownPen {
         TPen pen;
         QPen qpen;
