@@ -3,7 +3,8 @@
 // index's query for the zoomed window alone; picking (snap, selection rectangle) on the zoomed and
 // on the fitted view, and building the spatial index. The passes report how many entities the
 // window takes in ("drawn", the whole list when fitted) and a checksum of the picture, so that a
-// change to the pass can be seen to leave the picture as it was.
+// change to the pass can be seen to leave the picture as it was. With --passes=zoomed:N (or
+// fitted:N) the program draws that pass N times and nothing else, for instruction counts.
 #include "drawing.h"
 #include "qtcanvas.h"
 #include "spatialindex.h"
@@ -14,9 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <utility>
@@ -298,8 +299,11 @@ int main(int argc, char** argv) {
         for (const auto& [name, window] :
              {std::pair{"zoomed", TWindow::Zoomed}, std::pair{"fitted", TWindow::Fitted}}) {
             const std::string prefix = std::string("--passes=") + name + ":";
-            if (arg.starts_with(prefix))
-                return RepeatPass(window, std::atoi(arg.c_str() + prefix.size()));
+            int count = 0;
+            if (arg.starts_with(prefix) &&
+                std::from_chars(arg.data() + prefix.size(), arg.data() + arg.size(), count).ec ==
+                    std::errc())
+                return RepeatPass(window, count);
         }
     }
     benchmark::Initialize(&argc, argv);
