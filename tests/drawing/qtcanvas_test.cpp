@@ -139,6 +139,9 @@ TEST(QtCanvas, DrawsWhatAPainterDraws) {
         line(-30, -10, W + 20, H + 15);
         line(W + 5, 10, 20, H + 5);
         line(W / 2, H / 2, W + 40, H / 2 + 10);
+        // From one end of the device range to the other, as the view's mapping clamps them.
+        line(-1073741823, 20, 1073741823, 24);
+        line(40, 1073741823, 41, -1073741823);
         line(3, 30, 3, 30);
     };
     for (const TSurface& surface : surfaces) {

@@ -111,14 +111,15 @@ void AskForPixel(const TQtImageRows& rows, int x, int y) {
 // for). Where the image is not known this asks for nothing.
 void AskForLine(const TQtImageRows& rows, TDevPoint a, TDevPoint b) {
     AskForPixel(rows, b.x, b.y);
-    const int dx = b.x - a.x, dy = b.y - a.y;
-    const int steps = std::min(std::max(std::abs(dx) / 16, std::abs(dy)), 64);
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    const std::int64_t steps =
+        std::min<std::int64_t>(std::max(std::abs(dx) / 16, std::abs(dy)), 64);
     if (steps <= 1)
         return;
     const double stepX = static_cast<double>(dx) / steps;
     const double stepY = static_cast<double>(dy) / steps;
     double x = a.x, y = a.y;
-    for (int k = 1; k < steps; ++k) {
+    for (std::int64_t k = 1; k < steps; ++k) {
         x += stepX;
         y += stepY;
         AskForPixel(rows, static_cast<int>(x), static_cast<int>(y));
@@ -141,11 +142,14 @@ void AskForOutline(const TQtImageRows& rows, const TDevPoint* points, std::size_
 void AskForBox(const TQtImageRows& rows, const QRect& box) {
     if (!rows.pixels)
         return;
-    const int bottom = std::min(box.bottom(), box.top() + 63);
-    const int right = std::min(box.right(), box.left() + 16 * 7);
-    for (int y = box.top(); y <= bottom; ++y)
-        for (int x = box.left(); x <= right + 15; x += 16)
-            AskForPixel(rows, std::min(x, box.right()), y);
+    const QRect shown = box & QRect(0, 0, rows.width, rows.height);
+    if (shown.isEmpty())
+        return;
+    const int bottom = std::min(shown.bottom(), shown.top() + 63);
+    const int right = std::min(shown.right(), shown.left() + 16 * 7);
+    for (int y = shown.top(); y <= bottom; ++y)
+        for (int x = shown.left(); x <= right + 15; x += 16)
+            AskForPixel(rows, std::min(x, shown.right()), y);
 }
 
 std::vector<QPoint>& PointBuffer(std::size_t count) {
