@@ -3,7 +3,8 @@
 // index's query for the zoomed window alone; picking (snap, selection rectangle) on the zoomed and
 // on the fitted view, and building the spatial index. The passes report how many entities the
 // window takes in ("drawn", the whole list when fitted) and a checksum of the picture, so that a
-// change to the pass can be seen to leave the picture as it was.
+// change to the pass can be seen to leave the picture as it was. With --passes=zoomed:N (or
+// fitted:N) the program draws that pass N times and nothing else, for instruction counts.
 #include "drawing.h"
 #include "qtcanvas.h"
 #include "spatialindex.h"
@@ -14,10 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -125,6 +128,27 @@ void Pass(benchmark::State& state, TWindow window) {
     state.counters["entities"] = EntityCount;
     state.counters["drawn"] = whole ? EntityCount : static_cast<double>(drawn.size());
     state.counters["picture"] = PictureSum(image);
+}
+
+// Draws one pass of the window that many times, outside the benchmark library: a fixed amount of
+// work, for instruction counts (valgrind --tool=callgrind, N passes against M to take away the
+// set-up). Prints the picture's checksum.
+int RepeatPass(TWindow window, int count) {
+    TDrawing& drawing = IndexedDrawing();
+    QImage image(Width, Height, QImage::Format_RGB32);
+    TViewPort view = ViewOf(window);
+    for (int i = 0; i < count; ++i) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        view.Canvas = &canvas;
+        view.SetTextFont("DejaVu Sans Mono");
+        drawing.Draw(view);
+        painter.end();
+    }
+    view.Canvas = nullptr;
+    std::printf("%d passes, picture=%.0f\n", count, PictureSum(image));
+    return 0;
 }
 
 void BM_FittedPass(benchmark::State& state) {
@@ -269,6 +293,19 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // --passes=zoomed:N or --passes=fitted:N: that pass N times and nothing else.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        for (const auto& [name, window] :
+             {std::pair{"zoomed", TWindow::Zoomed}, std::pair{"fitted", TWindow::Fitted}}) {
+            const std::string prefix = std::string("--passes=") + name + ":";
+            int count = 0;
+            if (arg.starts_with(prefix) &&
+                std::from_chars(arg.data() + prefix.size(), arg.data() + arg.size(), count).ec ==
+                    std::errc())
+                return RepeatPass(window, count);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     BigDrawing();
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +99,186 @@ TEST(QtCanvas, PolylineWithoutStraightRunPointsDrawsTheSame) {
         }
         EXPECT_EQ(drawn, expected) << pen.width;
     }
+}
+
+// The same shapes drawn through the canvas and straight onto a painter: thin solid, dashed and
+// dotted lines, a wide pen and an inverting one, along the last row and column, through the
+// corners and out of the image and back, fills and text over the edges; on a plain image, through
+// a painter that is moved and scaled, and on an image of twice the pixel density. The canvas draws
+// through its own means (a clip over the whole device among them): what shows must be the same
+// to the last pixel.
+TEST(QtCanvas, DrawsWhatAPainterDraws) {
+    struct TSurface {
+        const char* name;
+        double ratio;
+        QTransform transform;
+    };
+    const TSurface surfaces[] = {
+        {"plain", 1.0, QTransform()},
+        // The image's last column and row stay the shapes' last column and row.
+        {"moved and scaled", 1.0, QTransform::fromTranslate(8.9, 8.85).scale(0.9, 0.85)},
+        {"double density", 2.0, QTransform()},
+    };
+    const TPen pens[] = {
+        {Black, 0, TPenStyle::Solid},
+        {RGBColor(200, 0, 0), 1, TPenStyle::Dash},
+        {RGBColor(0, 120, 0), 0, TPenStyle::Dot},
+        {RGBColor(0, 0, 200), 0, TPenStyle::DashDotDot},
+        {Black, 3, TPenStyle::Solid},
+        {Black, 0, TPenStyle::Solid, TPenMode::Not},
+    };
+    constexpr int W = 90, H = 60;
+    // Corners last: the edge pixels are where a clip one pixel short would show.
+    const std::vector<TDevPoint> zigzag = {{-15, 20}, {10, -5}, {30, 59}, {50, 0},
+                                           {89, 40},  {70, 75}, {89, 59}};
+    const TDevPoint fill[4] = {{60, 35}, {100, 45}, {85, 70}, {55, 62}};
+    auto lines = [](auto line) {
+        line(0, 0, W - 1, 0);
+        line(W - 1, 0, W - 1, H - 1);
+        line(0, H - 1, W - 1, H - 1);
+        line(-30, -10, W + 20, H + 15);
+        line(W + 5, 10, 20, H + 5);
+        line(W / 2, H / 2, W + 40, H / 2 + 10);
+        // From one end of the device range to the other, as the view's mapping clamps them.
+        line(-1073741823, 20, 1073741823, 24);
+        line(40, 1073741823, 41, -1073741823);
+        line(3, 30, 3, 30);
+    };
+    for (const TSurface& surface : surfaces) {
+        for (const TPen& pen : pens) {
+            auto image = [&surface] {
+                QImage i(static_cast<int>(W * surface.ratio), static_cast<int>(H * surface.ratio),
+                         QImage::Format_RGB32);
+                i.setDevicePixelRatio(surface.ratio);
+                i.fill(Qt::white);
+                return i;
+            };
+            QImage drawn = image(), expected = image();
+            TFontSpec font;
+            font.face = "DejaVu Sans";
+            font.height = -14;
+            font.color = pen.color;
+            {
+                QPainter painter(&drawn);
+                painter.setTransform(surface.transform);
+                TQtCanvas canvas(painter);
+                canvas.SetPen(pen);
+                lines([&canvas](int x1, int y1, int x2, int y2) {
+                    canvas.MoveTo({x1, y1});
+                    canvas.LineTo({x2, y2});
+                });
+                canvas.Polyline(zigzag.data(), zigzag.size());
+                canvas.SetBrush({RGBColor(90, 90, 90), TBrushStyle::Solid});
+                canvas.Polygon(fill, 4);
+                canvas.Ellipse({-10, 40, 25, 70});
+                canvas.SetFont(font);
+                canvas.TextOut({W - 30, H + 4}, u"Ag");
+                canvas.SetPen(pen);
+                canvas.MoveTo({0, 1});
+                canvas.LineTo({W - 1, 1});
+            }
+            {
+                QPainter painter(&expected);
+                painter.setTransform(surface.transform);
+                if (pen.mode == TPenMode::Not)
+                    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+                painter.setPen(TQtCanvas::MakeQPen(pen));
+                lines([&painter](int x1, int y1, int x2, int y2) {
+                    painter.drawLine(x1, y1, x2, y2);
+                });
+                std::vector<QPoint> q;
+                for (const TDevPoint& p : zigzag)
+                    q.emplace_back(p.x, p.y);
+                painter.drawPolyline(q.data(), static_cast<int>(q.size()));
+                painter.setBrush(QColor(90, 90, 90));
+                const QPoint corners[4] = {{60, 35}, {100, 45}, {85, 70}, {55, 62}};
+                painter.drawPolygon(corners, 4, Qt::OddEvenFill);
+                painter.drawEllipse(QRect(QPoint(-10, 40), QPoint(24, 69)));
+                painter.setPen(TQtCanvas::MakeQPen({pen.color, 0, TPenStyle::Solid, pen.mode}));
+                painter.setFont(TQtCanvas::MakeQFont(font));
+                painter.drawText(W - 30, H + 4, "Ag");
+                painter.setPen(TQtCanvas::MakeQPen(pen));
+                painter.drawLine(0, 1, W - 1, 1);
+            }
+            EXPECT_EQ(drawn, expected)
+                << surface.name << ", pen " << pen.width << " " << static_cast<int>(pen.style)
+                << " " << static_cast<int>(pen.mode);
+        }
+    }
+}
+
+// Four corners going around a rectangle with its sides along the axes, from each corner and
+// either way round, small and empty ones, inside the image and across each of its edges, with a
+// thin solid outline and a dashed one: filled as the canvas fills them and as a polygon on a plain
+// painter, they must be the same to the pixel.
+TEST(QtCanvas, FillsRectanglesAsPolygons) {
+    const int offsets[] = {-3, -1, 0, 1, 9, 16, 20};
+    const int sizes[] = {0, 1, 2, 5};
+    const TPen pens[] = {{RGBColor(200, 0, 0), 0, TPenStyle::Solid},
+                         {RGBColor(200, 0, 0), 0, TPenStyle::Dash}};
+    const TBrush brush{RGBColor(0, 0, 200), TBrushStyle::Solid};
+    std::vector<std::string> differing;
+    for (const TPen& pen : pens)
+        for (int x : offsets)
+            for (int y : offsets)
+                for (int w : sizes)
+                    for (int h : sizes)
+                        for (int start = 0; start < 4; ++start)
+                            for (int turn : {1, 3}) {
+                                const TDevPoint corners[4] = {
+                                    {x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+                                TDevPoint polygon[4];
+                                QPoint q[4];
+                                for (int i = 0; i < 4; ++i) {
+                                    polygon[i] = corners[(start + turn * i) % 4];
+                                    q[i] = QPoint(polygon[i].x, polygon[i].y);
+                                }
+                                QImage drawn(22, 18, QImage::Format_RGB32);
+                                drawn.fill(Qt::white);
+                                QImage expected = drawn;
+                                {
+                                    QPainter painter(&drawn);
+                                    TQtCanvas canvas(painter);
+                                    canvas.SetPen(pen);
+                                    canvas.SetBrush(brush);
+                                    canvas.Polygon(polygon, 4);
+                                }
+                                {
+                                    QPainter painter(&expected);
+                                    painter.setPen(TQtCanvas::MakeQPen(pen));
+                                    painter.setBrush(TQtCanvas::MakeQColor(brush.color));
+                                    painter.drawPolygon(q, 4, Qt::OddEvenFill);
+                                }
+                                if (drawn != expected)
+                                    differing.push_back(
+                                        std::to_string(x) + "," + std::to_string(y) + " " +
+                                        std::to_string(w) + "x" + std::to_string(h) + " from " +
+                                        std::to_string(start) + " turn " + std::to_string(turn) +
+                                        " style " + std::to_string(static_cast<int>(pen.style)));
+                            }
+    EXPECT_TRUE(differing.empty()) << differing.size() << " differ, first " << differing.front();
+}
+
+// A painter handed to the canvas comes back without the canvas's clip, and a clip of its own is
+// kept: the canvas draws within it.
+TEST(QtCanvas, LeavesThePaintersClipAsItWas) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    { TQtCanvas canvas(painter); }
+    EXPECT_FALSE(painter.hasClipping());
+    painter.setClipRect(QRect(0, 0, 20, 20));
+    {
+        TQtCanvas canvas(painter);
+        canvas.SetPen({Black, 0, TPenStyle::Solid});
+        canvas.MoveTo({0, 10});
+        canvas.LineTo({39, 10});
+    }
+    EXPECT_TRUE(painter.hasClipping());
+    EXPECT_EQ(painter.clipBoundingRect(), QRectF(0, 0, 20, 20));
+    painter.end();
+    EXPECT_EQ(qGray(image.pixel(10, 10)), 0);
+    EXPECT_EQ(qGray(image.pixel(30, 10)), 255);
 }
 
 TEST(QtCanvas, ThinPensDrawOnePixelRows) {

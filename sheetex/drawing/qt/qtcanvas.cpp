@@ -8,12 +8,16 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +92,66 @@ QStaticText& LaidOutText(const QString& fontKey, const QString& text, const QFon
     return *it;
 }
 
+void AskForPixel(const TQtImageRows& rows, int x, int y) {
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(rows.width) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(rows.height)) {
+        const unsigned char* pixel = rows.pixels + y * rows.rowBytes + std::ptrdiff_t{x} * 4;
+        __builtin_prefetch(pixel, 1);
+        // GCC takes a function that only prefetches for one without effect and drops the calls
+        // to it; this empty statement, which it must keep, keeps them.
+        asm volatile("" : : "r"(pixel));
+    }
+}
+
+// Qt reads every pixel under a thin line or a glyph before it writes it. A zoomed-in pass draws
+// shapes all over an image far larger than the caches, so each of those reads waits for memory,
+// one after another: about a quarter of the pass. Asked for together before Qt starts, the cache
+// lines arrive side by side while Qt sets the shape up. For a line, the end and one address in
+// each row it crosses and every 16 pixels along it, at most 64 (the start is its caller's to ask
+// for). Where the image is not known this asks for nothing.
+void AskForLine(const TQtImageRows& rows, TDevPoint a, TDevPoint b) {
+    AskForPixel(rows, b.x, b.y);
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    const std::int64_t steps =
+        std::min<std::int64_t>(std::max(std::abs(dx) / 16, std::abs(dy)), 64);
+    if (steps <= 1)
+        return;
+    const double stepX = static_cast<double>(dx) / steps;
+    const double stepY = static_cast<double>(dy) / steps;
+    double x = a.x, y = a.y;
+    for (std::int64_t k = 1; k < steps; ++k) {
+        x += stepX;
+        y += stepY;
+        AskForPixel(rows, static_cast<int>(x), static_cast<int>(y));
+    }
+}
+
+void AskForOutline(const TQtImageRows& rows, const TDevPoint* points, std::size_t count,
+                   bool closed) {
+    if (!rows.pixels || count == 0)
+        return;
+    AskForPixel(rows, points[0].x, points[0].y);
+    const std::size_t edges = std::min<std::size_t>(count - 1, 256);
+    for (std::size_t i = 0; i < edges; ++i)
+        AskForLine(rows, points[i], points[i + 1]);
+    if (closed)
+        AskForLine(rows, points[count - 1], points[0]);
+}
+
+// A glyph run's box: each row, every 16 pixels across; at most 64 rows and 8 addresses a row.
+void AskForBox(const TQtImageRows& rows, const QRect& box) {
+    if (!rows.pixels)
+        return;
+    const QRect shown = box & QRect(0, 0, rows.width, rows.height);
+    if (shown.isEmpty())
+        return;
+    const int bottom = std::min(shown.bottom(), shown.top() + 63);
+    const int right = std::min(shown.right(), shown.left() + 16 * 7);
+    for (int y = shown.top(); y <= bottom; ++y)
+        for (int x = shown.left(); x <= right + 15; x += 16)
+            AskForPixel(rows, std::min(x, shown.right()), y);
+}
+
 std::vector<QPoint>& PointBuffer(std::size_t count) {
     static std::vector<QPoint> buffer;
     if (buffer.size() < count)
@@ -100,6 +164,35 @@ std::vector<QPoint>& PointBuffer(std::size_t count) {
 TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setBackgroundMode(Qt::TransparentMode);
+    // Qt's raster engine writes thin opaque lines straight into the image only while a clip
+    // rectangle is set; without one it collects the pixels as spans and hands each short run to
+    // its span filler, which costs more than the pixels (a quarter of a zoomed-in pass). A clip
+    // over the whole device changes nothing drawn. Taken off again when the canvas goes, so the
+    // painter is left as it came.
+    const QTransform toDevice = painter_.deviceTransform();
+    if (painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster &&
+        !painter_.hasClipping() && toDevice.type() <= QTransform::TxScale &&
+        toDevice.isInvertible()) {
+        const QPaintDevice& device = *painter_.device();
+        const double ratio = std::max(1.0, device.devicePixelRatio());
+        const QRectF whole(-1.0, -1.0, device.width() * ratio + 2.0, device.height() * ratio + 2.0);
+        painter_.setClipRect(toDevice.inverted().mapRect(whole).toAlignedRect());
+        clipSet_ = true;
+        if (toDevice.type() == QTransform::TxNone && device.devicePixelRatio() == 1.0) {
+            rasterSize_ = QSize(device.width(), device.height());
+            if (device.devType() == QInternal::Image) {
+                const auto& image = static_cast<const QImage&>(device);
+                if (image.depth() == 32)
+                    rows_ = {image.constBits(), image.bytesPerLine(), image.width(),
+                             image.height()};
+            }
+        }
+    }
+}
+
+TQtCanvas::~TQtCanvas() {
+    if (clipSet_ && painter_.isActive())
+        painter_.setClipping(false);
 }
 
 QColor TQtCanvas::MakeQColor(TColor color) {
@@ -235,6 +328,10 @@ void TQtCanvas::MoveTo(TDevPoint point) {
 void TQtCanvas::LineTo(TDevPoint point) {
     ApplyPen();
     const TDevPoint from = PenPos();
+    if (rows_.pixels) {
+        AskForPixel(rows_, from.x, from.y);
+        AskForLine(rows_, from, point);
+    }
     painter_.drawLine(from.x, from.y, point.x, point.y);
     pos_ = point;
 }
@@ -251,14 +348,47 @@ void TQtCanvas::Polyline(const TDevPoint* points, std::size_t count) {
     std::vector<QPoint>& q = PointBuffer(n);
     for (std::size_t i = 0; i < n; ++i)
         q[i] = QPoint(kept[i].x, kept[i].y);
+    AskForOutline(rows_, kept.data(), n, false);
     painter_.drawPolyline(q.data(), static_cast<int>(n));
 }
+
+namespace {
+
+// The rectangle a polygon of four corners outlines when it goes around one with its sides
+// along the axes (starting anywhere, either way round); false for any other polygon.
+bool AxisRectangle(const TDevPoint* p, QRect& rect) {
+    const bool across =
+        p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    const bool down = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!across && !down)
+        return false;
+    const TDevPoint a = p[0], c = p[2];
+    rect = QRect(QPoint(std::min(a.x, c.x), std::min(a.y, c.y)),
+                 QSize(std::abs(c.x - a.x), std::abs(c.y - a.y)));
+    return true;
+}
+
+} // namespace
 
 void TQtCanvas::Polygon(const TDevPoint* points, std::size_t count) {
     if (count == 0)
         return;
     ApplyPen();
     ApplyBrush();
+    // The inside is only written; the outline is read first.
+    AskForOutline(rows_, points, count, true);
+    // A filled rectangle with a thin solid outline, wholly on the image (fills solids and hatch
+    // boxes): the painter fills it as a rectangle, six times quicker than scanning the polygon,
+    // with the same pixels; across the image's top or left edge the two part ways.
+    QRect rect;
+    if (count == 4 && !rasterSize_.isEmpty() && brush_.style == TBrushStyle::Solid &&
+        pen_.style == TPenStyle::Solid && pen_.width <= 1 && pen_.mode == TPenMode::Copy &&
+        AxisRectangle(points, rect) && rect.left() >= 0 && rect.top() >= 0 &&
+        rect.x() + rect.width() < rasterSize_.width() &&
+        rect.y() + rect.height() < rasterSize_.height()) {
+        painter_.drawRect(rect);
+        return;
+    }
     std::vector<QPoint>& q = PointBuffer(count);
     for (std::size_t i = 0; i < count; ++i)
         q[i] = QPoint(points[i].x, points[i].y);
@@ -284,23 +414,30 @@ void TQtCanvas::Pie(const TDevRect& rect, double startAngle, double endAngle) {
 void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
     ApplyFont();
     const QString s = ToQString(text);
-    // The text colour is the font's: the painter draws the text with a thin solid pen of that
-    // colour, and the canvas's own pen is put back before the next line.
+    // The text colour is the font's: the painter draws the text in its pen's colour, and the
+    // canvas's own pen is put back before the next line. Width and dashes play no part in text,
+    // so a pen of the text's colour that draws at all is kept: a text among lines of its colour
+    // changes no pen.
     const TPen textPen{font_.color, 0, TPenStyle::Solid, appliedMode_};
-    if (!(textPen == appliedPen_) || !penApplied_) {
+    const bool penFits =
+        penApplied_ && appliedPen_.color == font_.color && appliedPen_.style != TPenStyle::Clear;
+    if (!penFits) {
         painter_.setPen(QtPen(textPen));
         appliedPen_ = textPen;
         penApplied_ = true;
     }
     penDirty_ = true;
     const QStaticText& laid = LaidOutText(fontKey_, s, qfont_);
+    const QRectF box(0.0, -ascent_, laid.size().width(), laid.size().height());
     if (font_.escapement == 0) {
+        AskForBox(rows_, box.translated(point.x, point.y).toAlignedRect());
         painter_.drawStaticText(QPointF(point.x, point.y - ascent_), laid);
     } else {
         const QTransform saved = painter_.worldTransform();
         QTransform turned = saved;
         turned.translate(point.x, point.y);
         turned.rotate(-font_.escapement / 10.0);
+        AskForBox(rows_, turned.mapRect(box).toAlignedRect());
         painter_.setWorldTransform(turned);
         painter_.drawStaticText(QPointF(0, -ascent_), laid);
         painter_.setWorldTransform(saved);

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPen>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -13,10 +14,21 @@
 
 class QPainter;
 
+// An image's pixels (32 bits each, null when there are none), its row length in bytes and size.
+struct TQtImageRows {
+    const unsigned char* pixels = nullptr;
+    std::ptrdiff_t rowBytes = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class TQtCanvas : public TCanvas {
 public:
     // The painter is not owned and must outlive the canvas.
     explicit TQtCanvas(QPainter& painter);
+    ~TQtCanvas() override;
+    TQtCanvas(const TQtCanvas&) = delete;
+    TQtCanvas& operator=(const TQtCanvas&) = delete;
 
     TPen Pen() const override { return pen_; }
     void SetPen(const TPen& pen) override;
@@ -66,6 +78,12 @@ private:
     TPenMode appliedMode_ = TPenMode::Copy;
     TPen appliedPen_;
     bool penApplied_ = false;
+    bool clipSet_ = false;
+    // The device's size where canvas points are device pixels on a raster image, else empty.
+    QSize rasterSize_;
+    // The image the canvas draws on, where it is one of 32-bit pixels: the memory under a shape
+    // is asked for before Qt draws it.
+    TQtImageRows rows_;
     struct TKnownPen {
         TPen pen;
         QPen qpen;
