@@ -96,10 +96,14 @@ void AskForPixel(const TQtImageRows& rows, int x, int y) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(rows.width) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(rows.height)) {
         const unsigned char* pixel = rows.pixels + y * rows.rowBytes + std::ptrdiff_t{x} * 4;
+#if defined(__GNUC__)
         __builtin_prefetch(pixel, 1);
         // GCC takes a function that only prefetches for one without effect and drops the calls
         // to it; this empty statement, which it must keep, keeps them.
         asm volatile("" : : "r"(pixel));
+#else
+        (void)pixel;
+#endif
     }
 }
 
