@@ -108,6 +108,18 @@ double PictureSum(const QImage& image) {
     return static_cast<double>(sum % 1000000007ull);
 }
 
+// One pass of the view onto the cleared image through the Qt canvas.
+void DrawOnce(TDrawing& drawing, TViewPort& view, QImage& image) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TQtCanvas canvas(painter);
+    view.Canvas = &canvas;
+    view.SetTextFont("DejaVu Sans Mono");
+    drawing.Draw(view);
+    view.Canvas = nullptr;
+    painter.end();
+}
+
 void Pass(benchmark::State& state, TWindow window) {
     TDrawing& drawing = IndexedDrawing();
     QImage image(Width, Height, QImage::Format_RGB32);
@@ -115,13 +127,7 @@ void Pass(benchmark::State& state, TWindow window) {
     std::vector<const TDrawObj*> drawn;
     const bool whole = drawing.CollectDrawn(view, drawn);
     for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        TQtCanvas canvas(painter);
-        view.Canvas = &canvas;
-        view.SetTextFont("DejaVu Sans Mono");
-        drawing.Draw(view);
-        painter.end();
+        DrawOnce(drawing, view, image);
         benchmark::DoNotOptimize(image.constBits());
     }
     view.Canvas = nullptr;
@@ -137,15 +143,8 @@ int RepeatPass(TWindow window, int count) {
     TDrawing& drawing = IndexedDrawing();
     QImage image(Width, Height, QImage::Format_RGB32);
     TViewPort view = ViewOf(window);
-    for (int i = 0; i < count; ++i) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        TQtCanvas canvas(painter);
-        view.Canvas = &canvas;
-        view.SetTextFont("DejaVu Sans Mono");
-        drawing.Draw(view);
-        painter.end();
-    }
+    for (int i = 0; i < count; ++i)
+        DrawOnce(drawing, view, image);
     view.Canvas = nullptr;
     std::printf("%d passes, picture=%.0f\n", count, PictureSum(image));
     return 0;

@@ -74,42 +74,16 @@ void TakeColourAsMaterial() {
     glColorMaterial(GL_FRONT, GL_SPECULAR);
 }
 
-// Draws a solid's triangles or edge lines from the bound buffers. Its indices count from its
-// first vertex: the base vertex of GL 3.2 adds it where the context has one, else the vertex and
-// normal pointers are moved to that vertex.
-void DrawSolidRange(GLenum kind, const KelSolidRange& r, bool baseVertex, GLuint vertexBuffer,
-                    GLuint normalBuffer) {
-    const bool triangles = kind == GL_TRIANGLES;
-    const GLsizei count = GLsizei(triangles ? r.triangleCount : r.lineCount);
-    // Only the vertices the primitives use, so that no other vertex is transformed and lit: faces
-    // use the solid's first vertices, edges those and any after them.
-    const GLuint high = (triangles ? r.faceVertexCount : r.vertexCount) - 1;
+// Draws `count` of a solid's indices from `offset` bytes into the bound index buffer, which name
+// its vertices `low` to `high`. Its indices count from its first vertex: the base vertex of GL 3.2
+// adds it where the context has one, else the vertex and normal pointers are moved to that vertex.
+void DrawIndices(GLenum kind, const KelSolidRange& r, std::size_t offset, std::uint32_t count,
+                 std::uint32_t low, std::uint32_t high, bool baseVertex, GLuint vertexBuffer,
+                 GLuint normalBuffer) {
     const GLenum type = r.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    const auto* offset =
-        reinterpret_cast<const GLvoid*>(triangles ? r.triangleOffset : r.lineOffset);
+    const auto* indices = reinterpret_cast<const GLvoid*>(offset);
     if (baseVertex) {
-        glDrawRangeElementsBaseVertex(kind, 0, high, count, type, offset, GLint(r.vertexFirst));
-        return;
-    }
-    const auto at = [&r](std::size_t bytes) {
-        return reinterpret_cast<const GLvoid*>(bytes * r.vertexFirst);
-    };
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glVertexPointer(3, GL_FLOAT, 0, at(3 * sizeof(GLfloat)));
-    glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
-    glNormalPointer(GL_SHORT, 0, at(3 * sizeof(GLshort)));
-    glDrawRangeElements(kind, 0, high, count, type, offset);
-}
-
-// Draws the indices [first, first + count) of a solid's triangles, which name the vertices
-// low to high, as DrawSolidRange draws the whole range.
-void DrawTriangleStretch(const KelSolidRange& r, std::uint32_t first, std::uint32_t count,
-                         std::uint32_t low, std::uint32_t high, bool baseVertex,
-                         GLuint vertexBuffer, GLuint normalBuffer) {
-    const GLenum type = r.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    const auto* offset = reinterpret_cast<const GLvoid*>(r.triangleOffset + first * r.indexBytes);
-    if (baseVertex) {
-        glDrawRangeElementsBaseVertex(GL_TRIANGLES, low, high, GLsizei(count), type, offset,
+        glDrawRangeElementsBaseVertex(kind, low, high, GLsizei(count), type, indices,
                                       GLint(r.vertexFirst));
         return;
     }
@@ -120,7 +94,28 @@ void DrawTriangleStretch(const KelSolidRange& r, std::uint32_t first, std::uint3
     glVertexPointer(3, GL_FLOAT, 0, at(3 * sizeof(GLfloat)));
     glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
     glNormalPointer(GL_SHORT, 0, at(3 * sizeof(GLshort)));
-    glDrawRangeElements(GL_TRIANGLES, low, high, GLsizei(count), type, offset);
+    glDrawRangeElements(kind, low, high, GLsizei(count), type, indices);
+}
+
+// Draws a solid's triangles or edge lines from the bound buffers: only the vertices the
+// primitives use, so that no other vertex is transformed and lit (faces use the solid's first
+// vertices, edges those and any after them).
+void DrawSolidRange(GLenum kind, const KelSolidRange& r, bool baseVertex, GLuint vertexBuffer,
+                    GLuint normalBuffer) {
+    const bool triangles = kind == GL_TRIANGLES;
+    DrawIndices(kind, r, triangles ? r.triangleOffset : r.lineOffset,
+                triangles ? r.triangleCount : r.lineCount, 0,
+                (triangles ? r.faceVertexCount : r.vertexCount) - 1, baseVertex, vertexBuffer,
+                normalBuffer);
+}
+
+// Draws the indices [first, first + count) of a solid's triangles, which name the vertices
+// low to high.
+void DrawTriangleStretch(const KelSolidRange& r, std::uint32_t first, std::uint32_t count,
+                         std::uint32_t low, std::uint32_t high, bool baseVertex,
+                         GLuint vertexBuffer, GLuint normalBuffer) {
+    DrawIndices(GL_TRIANGLES, r, r.triangleOffset + first * r.indexBytes, count, low, high,
+                baseVertex, vertexBuffer, normalBuffer);
 }
 
 } // namespace
