@@ -73,14 +73,14 @@ int KelFacingDirection(const float* positions, const std::uint32_t* triangle) {
     return Direction(Winding(positions, triangle));
 }
 
-std::vector<KelFacingRun> KelFacingRuns(const float* positions, const std::uint32_t* triangles,
-                                        std::size_t indexCount) {
-    std::vector<KelFacingRun> runs;
+std::size_t KelFacingRuns(const float* positions, const std::uint32_t* triangles,
+                          std::size_t indexCount, std::vector<KelFacingRun>& runs) {
+    const std::size_t first = runs.size();
     const std::size_t count = indexCount - indexCount % 3;
     int current = -1;
     for (std::size_t i = 0; i < count; i += 3) {
         const int d = Direction(Winding(positions, triangles + i));
-        if (runs.empty() || (d != current && d >= 0 && current >= 0)) {
+        if (runs.size() == first || (d != current && d >= 0 && current >= 0)) {
             KelFacingRun run;
             run.firstIndex = static_cast<std::uint32_t>(i);
             runs.push_back(run);
@@ -89,9 +89,9 @@ std::vector<KelFacingRun> KelFacingRuns(const float* positions, const std::uint3
             current = d;
         runs.back().indexCount = static_cast<std::uint32_t>(i + 3) - runs.back().firstIndex;
     }
-    for (KelFacingRun& run : runs)
-        Describe(run, positions, triangles);
-    return runs;
+    for (std::size_t k = first; k < runs.size(); ++k)
+        Describe(runs[k], positions, triangles);
+    return runs.size() - first;
 }
 
 KelSolidView KelViewOfSolid(const KelPlacement& m, bool perspective, const KelVector& eye,

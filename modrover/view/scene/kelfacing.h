@@ -28,12 +28,12 @@ struct KelFacingRun {
 // one of each axis); -1 for a triangle of no area, which the rasteriser never draws.
 int KelFacingDirection(const float* positions, const std::uint32_t* triangle);
 
-// The runs of triangles in turn that face the same axis direction, triangles of no area going
-// with the run before them. `positions` holds x, y, z per vertex and `triangles` three indices
-// per triangle.
+// Appends the runs of triangles in turn that face the same axis direction, triangles of no area
+// going with the run before them, and returns how many. `positions` holds x, y, z per vertex and
+// `triangles` three indices per triangle.
 constexpr std::size_t kKelMaxFacingRuns = 6;
-std::vector<KelFacingRun> KelFacingRuns(const float* positions, const std::uint32_t* triangles,
-                                        std::size_t indexCount);
+std::size_t KelFacingRuns(const float* positions, const std::uint32_t* triangles,
+                          std::size_t indexCount, std::vector<KelFacingRun>& runs);
 
 // The viewer as seen from a solid's own coordinates.
 struct KelSolidView {

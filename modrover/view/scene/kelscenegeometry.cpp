@@ -213,90 +213,107 @@ bool Same(const KelSceneArrays& a, const KelSolidRange& r, const SolidScratch& s
     return true;
 }
 
+// Working arrays of SortByFacing, kept from one solid to the next.
+struct FacingScratch {
+    std::vector<std::uint8_t> direction;
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> place;
+    std::vector<std::uint32_t> renumber;
+    std::vector<std::uint32_t> triangles;
+    std::vector<float> positions;
+    std::vector<std::int16_t> normals;
+};
+
 // Orders the triangles by the direction they face (+x, +y, +z, -x, -y, -z), each direction's in
 // their order, and renumbers the face vertices in the order the triangles first name them, so
 // that a direction's triangles and vertices lie together. The triangles of +x and +y follow
-// again at the end; `wrap` is the number of indices repeated. `blocks` gives the triangles'
-// own order: stretches of the new order, in turn. Solids whose triangles change direction more
-// often than kMaxTriangleBlocks allows, and those already in order, are left as they are (no
-// blocks).
-void SortByFacing(SolidScratch& s, std::uint32_t& wrap, std::vector<KelTriangleBlock>& blocks) {
+// again at the end; `wrap` is the number of indices repeated. `blocks` gives the triangles' own
+// order: stretches of the new order, in turn. Solids whose triangles change direction more often
+// than kMaxTriangleBlocks allows, and those already in order, are left as they are (no blocks).
+void SortByFacing(SolidScratch& s, FacingScratch& f, std::uint32_t& wrap,
+                  std::vector<KelTriangleBlock>& blocks) {
     wrap = 0;
     blocks.clear();
     const std::size_t count = s.triangles.size() / 3;
-    std::vector<std::uint8_t> direction(count);
+    f.direction.resize(count);
+    std::size_t perDirection[6] = {0, 0, 0, 0, 0, 0};
     int last = 0;
     for (std::size_t t = 0; t < count; ++t) {
         const int d = KelFacingDirection(s.positions.data(), &s.triangles[3 * t]);
         if (d >= 0)
             last = d;
-        direction[t] = static_cast<std::uint8_t>(last);
+        f.direction[t] = static_cast<std::uint8_t>(last);
+        ++perDirection[last];
     }
-    std::vector<std::uint32_t> order(count);
-    for (std::size_t t = 0; t < count; ++t)
-        order[t] = static_cast<std::uint32_t>(t);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return direction[a] < direction[b]; });
-    std::vector<std::uint32_t> place(count); // where each triangle goes
-    for (std::size_t i = 0; i < count; ++i)
-        place[order[i]] = static_cast<std::uint32_t>(i);
-    std::vector<KelTriangleBlock> own;
+    // Where each triangle goes: after those of the directions before its own, in turn.
+    std::size_t next[6];
+    for (std::size_t d = 0, at = 0; d < 6; at += perDirection[d], ++d)
+        next[d] = at;
+    f.place.resize(count);
+    f.order.resize(count);
     for (std::size_t t = 0; t < count; ++t) {
-        if (t > 0 && place[t] == place[t - 1] + 1) {
-            own.back().indexCount += 3;
+        const std::size_t at = next[f.direction[t]]++;
+        f.place[t] = static_cast<std::uint32_t>(at);
+        f.order[at] = static_cast<std::uint32_t>(t);
+    }
+    for (std::size_t t = 0; t < count; ++t) {
+        if (t > 0 && f.place[t] == f.place[t - 1] + 1) {
+            blocks.back().indexCount += 3;
             continue;
         }
-        if (own.size() == kMaxTriangleBlocks)
+        if (blocks.size() == kMaxTriangleBlocks) {
+            blocks.clear();
             return;
-        own.push_back({3 * place[t], 3});
+        }
+        blocks.push_back({3 * f.place[t], 3});
     }
-    if (own.size() <= 1)
+    if (blocks.size() <= 1) {
+        blocks.clear();
         return;
+    }
 
     const std::uint32_t vertices = s.faceVertexCount;
     constexpr std::uint32_t kNone = UINT32_MAX;
-    std::vector<std::uint32_t> renumber(vertices, kNone);
-    std::uint32_t next = 0;
-    std::vector<std::uint32_t> triangles;
-    triangles.reserve(s.triangles.size());
-    for (const std::uint32_t t : order) {
+    f.renumber.assign(vertices, kNone);
+    std::uint32_t numbered = 0;
+    f.triangles.clear();
+    for (const std::uint32_t t : f.order) {
         for (std::size_t k = 0; k < 3; ++k) {
-            std::uint32_t& v = renumber[s.triangles[3 * std::size_t(t) + k]];
+            std::uint32_t& v = f.renumber[s.triangles[3 * std::size_t(t) + k]];
             if (v == kNone)
-                v = next++;
-            triangles.push_back(v);
+                v = numbered++;
+            f.triangles.push_back(v);
         }
-        if (direction[t] <= 1)
+        if (f.direction[t] <= 1)
             wrap += 3;
     }
-    for (std::uint32_t& v : renumber)
+    for (std::uint32_t& v : f.renumber)
         if (v == kNone)
-            v = next++;
-    std::vector<float> positions(s.positions.size());
-    std::vector<std::int16_t> normals(s.normals.size());
+            v = numbered++;
+    f.positions.resize(s.positions.size());
+    f.normals.resize(s.normals.size());
     for (std::uint32_t v = 0; v < vertices; ++v)
         for (std::size_t k = 0; k < 3; ++k) {
-            positions[3 * std::size_t(renumber[v]) + k] = s.positions[3 * std::size_t(v) + k];
-            normals[3 * std::size_t(renumber[v]) + k] = s.normals[3 * std::size_t(v) + k];
+            f.positions[3 * std::size_t(f.renumber[v]) + k] = s.positions[3 * std::size_t(v) + k];
+            f.normals[3 * std::size_t(f.renumber[v]) + k] = s.normals[3 * std::size_t(v) + k];
         }
-    triangles.insert(triangles.end(), triangles.begin(), triangles.begin() + wrap);
-    s.positions = std::move(positions);
-    s.normals = std::move(normals);
-    s.triangles = std::move(triangles);
-    blocks = std::move(own);
+    f.triangles.insert(f.triangles.end(), f.triangles.begin(), f.triangles.begin() + wrap);
+    s.positions.swap(f.positions);
+    s.normals.swap(f.normals);
+    s.triangles.swap(f.triangles);
 }
 
 // The facing runs of the scratch's triangles, and the bounding sphere of its face vertices.
 void DescribeFacing(const SolidScratch& s, KelSolidRange& r, std::vector<KelFacingRun>& runs) {
     r.firstRun = static_cast<std::uint32_t>(runs.size());
-    const std::vector<KelFacingRun> own =
-        KelFacingRuns(s.positions.data(), s.triangles.data(), r.triangleCount);
+    const std::size_t count =
+        KelFacingRuns(s.positions.data(), s.triangles.data(), r.triangleCount, runs);
     // Triangles ordered by facing make at most one run a direction; were there more, none is
     // left out.
-    if (own.size() <= kKelMaxFacingRuns) {
-        runs.insert(runs.end(), own.begin(), own.end());
-        r.runCount = static_cast<std::uint32_t>(own.size());
-    }
+    if (count <= kKelMaxFacingRuns)
+        r.runCount = static_cast<std::uint32_t>(count);
+    else
+        runs.resize(r.firstRun);
     if (s.faceVertexCount == 0)
         return;
     float lo[3], hi[3];
@@ -327,6 +344,7 @@ void Tessellate(const KelModelDoc& doc, bool sortByFacing, KelSceneArrays& a,
                 std::unordered_map<const KelGLSolid*, KelSolidRange>& ranges,
                 std::vector<KelFacingRun>& runs, std::vector<KelTriangleBlock>& allBlocks) {
     std::vector<KelTriangleBlock> blocks;
+    FacingScratch facing;
     SolidScratch s;
     IndexingSink sink(s);
     std::unordered_multimap<std::size_t, KelSolidRange> byContent;
@@ -339,7 +357,7 @@ void Tessellate(const KelModelDoc& doc, bool sortByFacing, KelSceneArrays& a,
         s.faceVertexCount = s.VertexCount();
         std::uint32_t wrap = 0;
         if (sortByFacing)
-            SortByFacing(s, wrap, blocks);
+            SortByFacing(s, facing, wrap, blocks);
         else
             blocks.clear();
         sink.ShareFaceVertices();
