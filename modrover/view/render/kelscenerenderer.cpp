@@ -680,8 +680,17 @@ std::uint32_t KelSceneRenderer::DrawOwnOrder(const KelSolidRange& r, const KelSo
                                 vertexBuffer_, normalBuffer_);
             continue;
         }
+        // A block that follows the last one sent in both orders (the ones between them being
+        // left out) goes with it.
+        const std::size_t offset = r.triangleOffset + first * r.indexBytes;
+        if (n > 0 && std::size_t(counts[n - 1]) * r.indexBytes +
+                             reinterpret_cast<std::size_t>(offsets[n - 1]) ==
+                         offset) {
+            counts[n - 1] += GLsizei(blocks[b].indexCount);
+            continue;
+        }
         counts[n] = GLsizei(blocks[b].indexCount);
-        offsets[n] = reinterpret_cast<const GLvoid*>(r.triangleOffset + first * r.indexBytes);
+        offsets[n] = reinterpret_cast<const GLvoid*>(offset);
         bases[n] = GLint(r.vertexFirst);
         ++n;
     }
