@@ -33,8 +33,10 @@ int Direction(const KelVector& n) {
     return n.z > 0 ? 2 : 5;
 }
 
-// The cone and the vertices of a run whose index range is set.
-void Describe(KelFacingRun& run, const float* positions, const std::uint32_t* triangles) {
+} // namespace
+
+void KelDescribeFacingRun(KelFacingRun& run, const float* positions,
+                          const std::uint32_t* triangles) {
     const std::uint32_t* t = triangles + run.firstIndex;
     const std::uint32_t* end = t + run.indexCount;
     run.lowVertex = *std::min_element(t, end);
@@ -67,31 +69,8 @@ void Describe(KelFacingRun& run, const float* positions, const std::uint32_t* tr
         run.sinSpread = float(std::min(1.0, std::sqrt(1.0 - leastCos * leastCos) + 1e-6));
 }
 
-} // namespace
-
 int KelFacingDirection(const float* positions, const std::uint32_t* triangle) {
     return Direction(Winding(positions, triangle));
-}
-
-std::size_t KelFacingRuns(const float* positions, const std::uint32_t* triangles,
-                          std::size_t indexCount, std::vector<KelFacingRun>& runs) {
-    const std::size_t first = runs.size();
-    const std::size_t count = indexCount - indexCount % 3;
-    int current = -1;
-    for (std::size_t i = 0; i < count; i += 3) {
-        const int d = Direction(Winding(positions, triangles + i));
-        if (runs.size() == first || (d != current && d >= 0 && current >= 0)) {
-            KelFacingRun run;
-            run.firstIndex = static_cast<std::uint32_t>(i);
-            runs.push_back(run);
-        }
-        if (d >= 0)
-            current = d;
-        runs.back().indexCount = static_cast<std::uint32_t>(i + 3) - runs.back().firstIndex;
-    }
-    for (std::size_t k = first; k < runs.size(); ++k)
-        Describe(runs[k], positions, triangles);
-    return runs.size() - first;
 }
 
 KelSolidView KelViewOfSolid(const KelPlacement& m, bool perspective, const KelVector& eye,

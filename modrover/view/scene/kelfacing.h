@@ -28,12 +28,13 @@ struct KelFacingRun {
 // one of each axis); -1 for a triangle of no area, which the rasteriser never draws.
 int KelFacingDirection(const float* positions, const std::uint32_t* triangle);
 
-// Appends the runs of triangles in turn that face the same axis direction, triangles of no area
-// going with the run before them, and returns how many. `positions` holds x, y, z per vertex and
-// `triangles` three indices per triangle.
+// A solid has at most one run a direction.
 constexpr std::size_t kKelMaxFacingRuns = 6;
-std::size_t KelFacingRuns(const float* positions, const std::uint32_t* triangles,
-                          std::size_t indexCount, std::vector<KelFacingRun>& runs);
+
+// Sets the cone and the vertices of a run whose index range is set. `positions` holds x, y, z per
+// vertex and `triangles` three indices per triangle; triangles of no area play no part.
+void KelDescribeFacingRun(KelFacingRun& run, const float* positions,
+                          const std::uint32_t* triangles);
 
 // The viewer as seen from a solid's own coordinates.
 struct KelSolidView {

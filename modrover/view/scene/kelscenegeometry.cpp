@@ -222,6 +222,7 @@ struct FacingScratch {
     std::vector<std::uint32_t> triangles;
     std::vector<float> positions;
     std::vector<std::int16_t> normals;
+    std::uint32_t perDirection[6] = {0, 0, 0, 0, 0, 0}; // triangles facing each direction
 };
 
 // Orders the triangles by the direction they face (+x, +y, +z, -x, -y, -z), each direction's in
@@ -236,7 +237,8 @@ void SortByFacing(SolidScratch& s, FacingScratch& f, std::uint32_t& wrap,
     blocks.clear();
     const std::size_t count = s.triangles.size() / 3;
     f.direction.resize(count);
-    std::size_t perDirection[6] = {0, 0, 0, 0, 0, 0};
+    std::uint32_t* perDirection = f.perDirection;
+    std::fill(perDirection, perDirection + 6, 0u);
     int last = 0;
     for (std::size_t t = 0; t < count; ++t) {
         const int d = KelFacingDirection(s.positions.data(), &s.triangles[3 * t]);
@@ -303,17 +305,23 @@ void SortByFacing(SolidScratch& s, FacingScratch& f, std::uint32_t& wrap,
     s.triangles.swap(f.triangles);
 }
 
-// The facing runs of the scratch's triangles, and the bounding sphere of its face vertices.
-void DescribeFacing(const SolidScratch& s, KelSolidRange& r, std::vector<KelFacingRun>& runs) {
+// The facing runs of the scratch's triangles, ordered by SortByFacing (one for each direction
+// some face), and the bounding sphere of its face vertices.
+void DescribeFacing(const SolidScratch& s, const FacingScratch& f, KelSolidRange& r,
+                    std::vector<KelFacingRun>& runs) {
     r.firstRun = static_cast<std::uint32_t>(runs.size());
-    const std::size_t count =
-        KelFacingRuns(s.positions.data(), s.triangles.data(), r.triangleCount, runs);
-    // Triangles ordered by facing make at most one run a direction; were there more, none is
-    // left out.
-    if (count <= kKelMaxFacingRuns)
-        r.runCount = static_cast<std::uint32_t>(count);
-    else
-        runs.resize(r.firstRun);
+    std::uint32_t at = 0;
+    for (const std::uint32_t count : f.perDirection) {
+        if (count == 0)
+            continue;
+        KelFacingRun run;
+        run.firstIndex = at;
+        run.indexCount = 3 * count;
+        KelDescribeFacingRun(run, s.positions.data(), s.triangles.data());
+        runs.push_back(run);
+        at += 3 * count;
+    }
+    r.runCount = static_cast<std::uint32_t>(runs.size()) - r.firstRun;
     if (s.faceVertexCount == 0)
         return;
     float lo[3], hi[3];
@@ -385,7 +393,7 @@ void Tessellate(const KelModelDoc& doc, bool sortByFacing, KelSceneArrays& a,
         AppendIndices(a.lineIndices, s.lines, r.indexBytes, r.lineOffset);
         r.lineCount = static_cast<std::uint32_t>(s.lines.size());
         if (!blocks.empty()) {
-            DescribeFacing(s, r, runs);
+            DescribeFacing(s, facing, r, runs);
             r.firstBlock = static_cast<std::uint32_t>(allBlocks.size());
             r.blockCount = static_cast<std::uint32_t>(blocks.size());
             allBlocks.insert(allBlocks.end(), blocks.begin(), blocks.end());
