@@ -397,3 +397,49 @@ TEST_F(RenderTest, FacesOrderedByFacingDrawTheSamePicture) {
     }
     EXPECT_EQ(compared, 80);
 }
+
+// Leaving out the triangles that cannot draw a pixel changes no pixel: frames of many small bodies
+// (most of whose triangles lie between pixel centres) and of the sample frame, shaded and with
+// edges, in orthographic and perspective views, against the same frames sent every triangle.
+TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) {
+    KelModelDoc many;
+    BuildLargeModel(many, 3000);
+    KelModelDoc frame;
+    BuildSampleFrame(frame);
+    int compared = 0;
+    for (KelModelDoc* doc : {&many, &frame}) {
+        const auto model = std::make_shared<KelSceneModel>(*doc);
+        KelOffscreenView leaving(model);
+        KelOffscreenView sending(model);
+        ASSERT_TRUE(leaving.IsValid()) << leaving.Error().toStdString();
+        if (!leaving.Renderer()->LeavesOutUncovered())
+            GTEST_SKIP() << "the driver is not a software rasteriser";
+        sending.Renderer()->SetLeaveOutUncovered(false);
+        for (const int mode : {2, 3})
+            for (const auto& [w, h] : {std::pair{320, 240}, std::pair{97, 61}})
+                for (const int direction : {5011, 5013, 5405, 5407})
+                    for (const bool perspective : {false, true}) {
+                        for (KelGLBody* body : doc->bodies)
+                            body->SetDisplayMode(mode);
+                        const KelRect rect{0, 0, w, h};
+                        KelCamera camera;
+                        camera.SetAspect(w, h);
+                        const KelViewDirection* d = KelFindViewDirection(direction);
+                        camera.SetDirection(d->right, d->up);
+                        camera.Fit(model->boxMin, model->boxMax, rect);
+                        camera.Rotate(false, 3, 2, rect);
+                        camera.perspective = perspective;
+                        const KelViewSettings settings;
+                        const QImage a = leaving.Render(camera, settings, w, h, {});
+                        const QImage b = sending.Render(camera, settings, w, h, {});
+                        ASSERT_FALSE(a.isNull());
+                        EXPECT_TRUE(a == b) << "mode " << mode << " size " << w << " direction "
+                                            << direction << (perspective ? " perspective" : "");
+                        EXPECT_GT(leaving.Renderer()->IndicesLeftOut(), 0u);
+                        EXPECT_EQ(sending.Renderer()->IndicesLeftOut(), 0u);
+                        EXPECT_GT(CountNot(a, a.pixel(0, 0)), 100);
+                        ++compared;
+                    }
+    }
+    EXPECT_EQ(compared, 64);
+}

@@ -34,6 +34,7 @@ public:
     QImage Render(const KelCamera& camera, const KelViewSettings& settings, int width, int height,
                   const KelFrameOptions& options);
     const KelSceneRenderer* Renderer() const { return renderer_.get(); }
+    KelSceneRenderer* Renderer() { return renderer_.get(); }
 
 private:
     QString error_;

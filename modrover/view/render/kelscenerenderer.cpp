@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "kelbodyinstances.h"
 #include "kelglbody.h"
@@ -127,6 +128,7 @@ KelSceneRenderer::KelSceneRenderer(std::shared_ptr<const KelSceneModel> model, b
 // the last renderer of the model (a context of the group is then current).
 struct KelSceneRenderer::Buffers {
     GLuint ids[4] = {0, 0, 0, 0}; // vertices, normals, triangle indices, line indices
+    GLsizeiptr bytes[4] = {0, 0, 0, 0};
     ~Buffers() { glDeleteBuffers(4, ids); }
 };
 
@@ -145,6 +147,7 @@ KelSceneRenderer::~KelSceneRenderer() {
     const auto it = shared.find(model_.get());
     if (it != shared.end() && it->second.expired())
         shared.erase(it);
+    glDeleteBuffers(1, &coveredBuffer_);
     glDeleteLists(fontBase_, 255);
     gluDeleteQuadric(static_cast<GLUquadric*>(quadric_));
 }
@@ -174,10 +177,12 @@ void KelSceneRenderer::Initialise() {
         // software drivers keep in the process's memory), so that the geometry is not held twice.
         const std::unique_ptr<KelSceneArrays> arrays = model_->geometry.TakeArrays();
         glGenBuffers(4, buffers_->ids);
-        auto upload = [](GLenum target, GLuint buffer, auto& data) {
+        auto upload = [this](GLenum target, int which, auto& data) {
+            const GLuint buffer = buffers_->ids[which];
             glBindBuffer(target, buffer);
             const GLsizeiptr item = sizeof(data[0]);
-            glBufferData(target, GLsizeiptr(data.size()) * item, nullptr, GL_STATIC_DRAW);
+            buffers_->bytes[which] = GLsizeiptr(data.size()) * item;
+            glBufferData(target, buffers_->bytes[which], nullptr, GL_STATIC_DRAW);
             GLintptr at = 0;
             for (std::size_t c = 0; c < data.ChunkCount(); ++c) {
                 const GLsizeiptr bytes = GLsizeiptr(data.ChunkSize(c)) * item;
@@ -186,10 +191,10 @@ void KelSceneRenderer::Initialise() {
                 at += bytes;
             }
         };
-        upload(GL_ARRAY_BUFFER, buffers_->ids[0], arrays->positions);
-        upload(GL_ARRAY_BUFFER, buffers_->ids[1], arrays->normals);
-        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[2], arrays->triangleIndices);
-        upload(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[3], arrays->lineIndices);
+        upload(GL_ARRAY_BUFFER, 0, arrays->positions);
+        upload(GL_ARRAY_BUFFER, 1, arrays->normals);
+        upload(GL_ELEMENT_ARRAY_BUFFER, 2, arrays->triangleIndices);
+        upload(GL_ELEMENT_ARRAY_BUFFER, 3, arrays->lineIndices);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         if (shareBuffers_)
@@ -204,6 +209,18 @@ void KelSceneRenderer::Initialise() {
     baseVertex_ =
         format.version() >= qMakePair(3, 2) ||
         QOpenGLContext::currentContext()->hasExtension("GL_ARB_draw_elements_base_vertex");
+    // Software rasterisers, which spend as much on a triangle that draws nothing as on one that
+    // draws, are sent only the triangles that can draw a pixel; their buffers lie in the process's
+    // memory, so reading them costs nothing.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    leaveOutUncovered_ =
+        (format.version() >= qMakePair(3, 0) ||
+         QOpenGLContext::currentContext()->hasExtension("GL_ARB_map_buffer_range")) &&
+        (renderer.find("llvmpipe") != std::string::npos ||
+         renderer.find("softpipe") != std::string::npos ||
+         renderer.find("Software Rasterizer") != std::string::npos);
+    glGenBuffers(1, &coveredBuffer_);
 
     quadric_ = gluNewQuadric();
     MakeFont();
@@ -465,14 +482,31 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     auto alphaOf = [&](const KelGLBody& body) {
         return faint(body) ? std::min(kXrayAlpha, s.memberTransparency) : s.memberTransparency;
     };
-    // Faces are sent as the runs that can face the viewer, or with `ownOrder` all of them in the
-    // solid's own order (which decides what a translucent body shows of itself).
+    auto drawsOpaqueFaces = [&](const KelGLBody& body) {
+        const int mode = body.GetDisplayMode();
+        return (mode == 2 || mode == 3) && !isTranslucent(body);
+    };
+    indicesLeftOut_ = 0;
+    const bool covering = leaveOutUncovered_ && ChooseCovered(drawsOpaqueFaces);
+    // Faces are sent as the runs that can face the viewer (when `covering`, only those of their
+    // triangles that can draw a pixel), or with `ownOrder` all of them in the solid's own order
+    // (which decides what a translucent body shows of itself).
     auto draw = [&](const DrawItem& item, GLenum kind, bool ownOrder = false) {
         const KelSolidRange& r = *item.range;
         const std::uint32_t count = kind == GL_TRIANGLES ? r.triangleCount : r.lineCount;
         if (count == 0)
             return;
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
+            if (covering && kind == GL_TRIANGLES && !ownOrder) {
+                const Covered& c = covered_[item.firstMatrix + k];
+                if (c.count == 0)
+                    continue;
+                glLoadMatrixf(&matrices_[16 * std::size_t(item.firstMatrix + k)]);
+                DrawIndices(GL_TRIANGLES, r, c.offset, c.count, c.low, c.high, baseVertex_,
+                            vertexBuffer_, normalBuffer_);
+                Submitted(c.count);
+                continue;
+            }
             glLoadMatrixf(&matrices_[16 * std::size_t(item.firstMatrix + k)]);
             if (kind == GL_TRIANGLES && r.runCount > 0 && !ownOrder) {
                 Submitted(DrawFacingRuns(r, solidViews_[item.firstMatrix + k]));
@@ -493,12 +527,11 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glNormalPointer(GL_SHORT, 0, nullptr);
 
     // Faces of the opaque bodies, lit.
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, covering ? coveredBuffer_ : triangleBuffer_);
     float last[3] = {-1.0f, -1.0f, -1.0f};
     for (const DrawItem& item : items_) {
         const KelGLBody& body = *item.body;
-        const int mode = body.GetDisplayMode();
-        if ((mode != 2 && mode != 3) || isTranslucent(body))
+        if (!drawsOpaqueFaces(body))
             continue;
         float c[3];
         colourOf(body, c);
@@ -602,10 +635,13 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-// Sends the one stretch of the solid's triangles that holds every run that can face the viewer
-// and the fewest others; its runs follow each other, the last run being followed by the first
-// ones again. Returns the indices sent.
-std::uint32_t KelSceneRenderer::DrawFacingRuns(const KelSolidRange& r, const KelSolidView& view) {
+// The one stretch of the solid's triangles that holds every run that can face the viewer and the
+// fewest others; its runs follow each other, the last run being followed by the first ones again.
+// Without runs, all the triangles.
+KelSceneRenderer::Stretch KelSceneRenderer::FacingStretch(const KelSolidRange& r,
+                                                          const KelSolidView& view) const {
+    if (r.runCount == 0)
+        return {0, r.triangleCount, 0, r.faceVertexCount - 1};
     const KelFacingRun* runs = model_->geometry.Runs(r);
     const KelVector centre{r.centre[0], r.centre[1], r.centre[2]};
     const std::uint32_t n = std::min<std::uint32_t>(r.runCount, kKelMaxFacingRuns);
@@ -617,7 +653,7 @@ std::uint32_t KelSceneRenderer::DrawFacingRuns(const KelSolidRange& r, const Kel
             wrapRuns = i + 1;
     }
     if (std::none_of(seen, seen + n, [](bool b) { return b; }))
-        return 0;
+        return {};
     std::uint32_t bestFirst = 0, bestLast = n - 1, bestCost = r.triangleCount + 1;
     for (std::uint32_t first = 0; first < n; ++first) {
         std::uint32_t cost = 0;
@@ -638,15 +674,106 @@ std::uint32_t KelSceneRenderer::DrawFacingRuns(const KelSolidRange& r, const Kel
         }
     }
     if (bestCost == 0)
-        return 0;
-    std::uint32_t low = UINT32_MAX, high = 0;
+        return {};
+    Stretch stretch{runs[bestFirst].firstIndex, bestCost, UINT32_MAX, 0};
     for (std::uint32_t k = bestFirst; k <= bestLast; ++k) {
-        low = std::min(low, runs[k % n].lowVertex);
-        high = std::max(high, runs[k % n].highVertex);
+        stretch.low = std::min(stretch.low, runs[k % n].lowVertex);
+        stretch.high = std::max(stretch.high, runs[k % n].highVertex);
     }
-    DrawTriangleStretch(r, runs[bestFirst].firstIndex, bestCost, low, high, baseVertex_,
-                        vertexBuffer_, normalBuffer_);
-    return bestCost;
+    return stretch;
+}
+
+// Chooses, for each placement of the bodies whose faces are drawn opaque, the triangles of its
+// facing stretch that can draw a pixel, and puts them in the covered buffer. False, with nothing
+// chosen, where the model's buffers cannot be read or the frame is multisampled.
+template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces drawsFaces) {
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (sampleBuffers != 0 || buffers_->bytes[0] == 0 || buffers_->bytes[2] == 0)
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const auto* positions = static_cast<const float*>(
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, buffers_->bytes[0], GL_MAP_READ_BIT));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
+    const auto* indices = static_cast<const unsigned char*>(
+        glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, buffers_->bytes[2], GL_MAP_READ_BIT));
+    if (positions == nullptr || indices == nullptr) {
+        if (indices != nullptr)
+            glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        if (positions != nullptr)
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+        return false;
+    }
+    double projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    covered_.assign(matrices_.size() / 16, Covered{});
+    covered16_.clear();
+    covered32_.clear();
+    for (const DrawItem& item : items_) {
+        const KelSolidRange& r = *item.range;
+        if (r.triangleCount == 0 || !drawsFaces(*item.body))
+            continue;
+        const float* solid = positions + 3 * std::size_t(r.vertexFirst);
+        for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
+            const std::uint32_t placement = item.firstMatrix + k;
+            const Stretch s = FacingStretch(r, solidViews_[placement]);
+            if (s.count == 0)
+                continue;
+            const KelWindowTransform t = KelMakeWindowTransform(
+                &matrices_[16 * std::size_t(placement)], projection, viewport);
+            const unsigned char* from =
+                indices + r.triangleOffset + std::size_t(s.first) * r.indexBytes;
+            Covered& c = covered_[placement];
+            c.low = s.low;
+            c.high = s.high;
+            auto filter = [&](auto& out, auto* stretch) {
+                c.offset = out.size();
+                out.resize(c.offset + s.count);
+                c.count = coverage_.Filter(t, solid, r.extent, s.low, s.high, stretch, s.count,
+                                           out.data() + c.offset);
+                out.resize(c.offset + c.count);
+            };
+            if (r.indexBytes == 4)
+                filter(covered32_, reinterpret_cast<const std::uint32_t*>(from));
+            else
+                filter(covered16_, reinterpret_cast<const std::uint16_t*>(from));
+            indicesLeftOut_ += s.count - c.count;
+        }
+    }
+    glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+
+    // The 16-bit indices, then the 32-bit ones from the next multiple of four bytes.
+    const std::size_t bytes16 = covered16_.size() * sizeof(std::uint16_t);
+    const std::size_t start32 = (bytes16 + 3) & ~std::size_t(3);
+    const std::size_t bytes32 = covered32_.size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coveredBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(start32 + bytes32), nullptr, GL_STREAM_DRAW);
+    if (bytes16 > 0)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes16), covered16_.data());
+    if (bytes32 > 0)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(start32), GLsizeiptr(bytes32),
+                        covered32_.data());
+    for (const DrawItem& item : items_)
+        for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
+            Covered& c = covered_[item.firstMatrix + k];
+            c.offset = item.range->indexBytes == 4 ? start32 + 4 * c.offset : 2 * c.offset;
+        }
+    return true;
+}
+
+// Sends the stretch of the solid's triangles that can face the viewer. Returns the indices sent.
+std::uint32_t KelSceneRenderer::DrawFacingRuns(const KelSolidRange& r, const KelSolidView& view) {
+    const Stretch s = FacingStretch(r, view);
+    if (s.count > 0)
+        DrawTriangleStretch(r, s.first, s.count, s.low, s.high, baseVertex_, vertexBuffer_,
+                            normalBuffer_);
+    return s.count;
 }
 
 // Sends a solid's triangles in their own order: its blocks in turn, but for those whose runs all

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kelcamera.h"
+#include "kelcoverage.h"
 #include "kelfacing.h"
 
 class KelGLBody;
@@ -44,6 +45,14 @@ public:
     // Bodies drawn by the last frame (after culling).
     int DrawnBodies() const { return drawnBodies_; }
 
+    // Whether the opaque faces are sent without the triangles that cannot draw a pixel (see
+    // kelcoverage.h): on for software rasterisers, where it saves about a quarter of a frame at a
+    // view of a whole model; a graphics processor discards such triangles in its own hardware.
+    bool LeavesOutUncovered() const { return leaveOutUncovered_; }
+    void SetLeaveOutUncovered(bool on) { leaveOutUncovered_ = on; }
+    // Triangle indices the last frame left out so.
+    std::uint64_t IndicesLeftOut() const { return indicesLeftOut_; }
+
     struct Buffers;
 
 private:
@@ -55,7 +64,16 @@ private:
                     const KelFrameOptions& options);
     void DrawClashes(const KelViewSettings& s);
     void Submitted(std::uint32_t indices);
+    // Triangle indices [first, first + count) of a solid, naming its vertices low to high.
+    struct Stretch {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+    };
+    Stretch FacingStretch(const KelSolidRange& range, const KelSolidView& view) const;
     std::uint32_t DrawFacingRuns(const KelSolidRange& range, const KelSolidView& view);
+    template <class DrawsFaces> bool ChooseCovered(DrawsFaces drawsFaces);
     std::uint32_t DrawOwnOrder(const KelSolidRange& range, const KelSolidView& view);
     void DrawSight(const KelCamera& camera, const KelRect& rect);
     void DrawGround(const KelViewSettings& s);
@@ -73,6 +91,8 @@ private:
     void* quadric_ = nullptr;
     bool initialised_ = false;
     bool baseVertex_ = false; // the context draws indices from a base vertex
+    bool leaveOutUncovered_ = false;
+    unsigned coveredBuffer_ = 0; // the triangles of the frame that can draw a pixel
     double view_[16] = {};
     std::vector<std::uint8_t> visible_;
     // The bodies of the frame in drawing order, with their model-view matrices.
@@ -87,4 +107,17 @@ private:
     std::vector<KelSolidView> solidViews_; // the viewer in each placement's solid coordinates
     int drawnBodies_ = 0;
     std::uint32_t submitted_ = 0; // indices sent since the last flush
+    // For each placement of the opaque faces, where its triangles that can draw a pixel lie in
+    // the covered buffer: 16-bit indices first, then 32-bit ones.
+    struct Covered {
+        std::size_t offset = 0; // bytes
+        std::uint32_t count = 0;
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+    };
+    std::vector<Covered> covered_;
+    std::vector<std::uint16_t> covered16_;
+    std::vector<std::uint32_t> covered32_;
+    KelCoverageFilter coverage_;
+    std::uint64_t indicesLeftOut_ = 0;
 };

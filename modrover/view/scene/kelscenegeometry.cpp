@@ -385,6 +385,8 @@ void Tessellate(const KelModelDoc& doc, bool sortByFacing, KelSceneArrays& a,
         r.vertexCount = s.VertexCount();
         r.faceVertexCount = s.faceVertexCount;
         r.indexBytes = r.vertexCount <= 65536 ? 2 : 4;
+        for (std::size_t i = 0; i < 3 * std::size_t(s.faceVertexCount); ++i)
+            r.extent = std::max(r.extent, std::fabs(s.positions[i]));
         a.positions.append(s.positions.data(), s.positions.size());
         a.normals.append(s.normals.data(), s.normals.size());
         AppendIndices(a.triangleIndices, s.triangles, r.indexBytes, r.triangleOffset);

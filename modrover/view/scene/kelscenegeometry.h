@@ -45,6 +45,8 @@ struct KelSolidRange {
     std::uint32_t blockCount = 0;
     float centre[3] = {0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
+    // The largest magnitude of a face vertex's coordinates.
+    float extent = 0.0f;
 };
 
 // A stretch of a solid's triangle indices; a solid has at most kMaxTriangleBlocks.
