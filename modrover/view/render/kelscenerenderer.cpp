@@ -711,8 +711,9 @@ template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces draw
     glGetIntegerv(GL_VIEWPORT, viewport);
 
     covered_.assign(matrices_.size() / 16, Covered{});
-    covered16_.clear();
-    covered32_.clear();
+    // The arrays keep their size from frame to frame (so that they are not filled each time);
+    // the counts tell how much of them the frame uses.
+    std::size_t used16 = 0, used32 = 0;
     for (const DrawItem& item : items_) {
         const KelSolidRange& r = *item.range;
         if (r.triangleCount == 0 || !drawsFaces(*item.body))
@@ -730,17 +731,18 @@ template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces draw
             Covered& c = covered_[placement];
             c.low = s.low;
             c.high = s.high;
-            auto filter = [&](auto& out, auto* stretch) {
-                c.offset = out.size();
-                out.resize(c.offset + s.count);
+            auto filter = [&](auto& out, std::size_t& used, auto* stretch) {
+                if (out.size() < used + s.count)
+                    out.resize(std::max(2 * out.size(), used + s.count));
+                c.offset = used;
                 c.count = coverage_.Filter(t, solid, r.extent, s.low, s.high, stretch, s.count,
-                                           out.data() + c.offset);
-                out.resize(c.offset + c.count);
+                                           out.data() + used);
+                used += c.count;
             };
             if (r.indexBytes == 4)
-                filter(covered32_, reinterpret_cast<const std::uint32_t*>(from));
+                filter(covered32_, used32, reinterpret_cast<const std::uint32_t*>(from));
             else
-                filter(covered16_, reinterpret_cast<const std::uint16_t*>(from));
+                filter(covered16_, used16, reinterpret_cast<const std::uint16_t*>(from));
             indicesLeftOut_ += s.count - c.count;
         }
     }
@@ -749,9 +751,9 @@ template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces draw
     glUnmapBuffer(GL_ARRAY_BUFFER);
 
     // The 16-bit indices, then the 32-bit ones from the next multiple of four bytes.
-    const std::size_t bytes16 = covered16_.size() * sizeof(std::uint16_t);
+    const std::size_t bytes16 = used16 * sizeof(std::uint16_t);
     const std::size_t start32 = (bytes16 + 3) & ~std::size_t(3);
-    const std::size_t bytes32 = covered32_.size() * sizeof(std::uint32_t);
+    const std::size_t bytes32 = used32 * sizeof(std::uint32_t);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coveredBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(start32 + bytes32), nullptr, GL_STREAM_DRAW);
     if (bytes16 > 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -68,6 +69,7 @@ std::uint32_t KelCoverageFilter::Filter(const KelWindowTransform& t, const float
     };
     // The margin in pixels: the least one, and what the driver's arithmetic may move a vertex by.
     double margin = kMargin;
+    bool allUsable = false;
     const bool orthographic = m[3] == 0.0 && m[7] == 0.0 && m[11] == 0.0 && m[15] == 1.0;
     if (orthographic) {
         // The driver's clip coordinates are each a sum of four products in single precision.
@@ -82,13 +84,14 @@ std::uint32_t KelCoverageFilter::Filter(const KelWindowTransform& t, const float
         // Where every vertex of the solid lies near the viewport, none needs the test.
         const double spanX = (std::fabs(xx) + std::fabs(xy) + std::fabs(xz)) * extent;
         const double spanY = (std::fabs(yx) + std::fabs(yy) + std::fabs(yz)) * extent;
-        if (ox - spanX > -kFar && ox + spanX < farX && oy - spanY > -kFar && oy + spanY < farY) {
+        allUsable =
+            ox - spanX > -kFar && ox + spanX < farX && oy - spanY > -kFar && oy + spanY < farY;
+        if (allUsable) {
             const double fx = ox - 0.5, fy = oy - 0.5;
             for (std::size_t v = 0; v < n; ++v, p += 3) {
                 const double px = p[0], py = p[1], pz = p[2];
                 xs[v] = static_cast<std::int32_t>((fx + xx * px + xy * py + xz * pz) * 256.0);
                 ys[v] = static_cast<std::int32_t>((fy + yx * px + yy * py + yz * pz) * 256.0);
-                usable[v] = 1;
             }
         } else {
             for (std::size_t v = 0; v < n; ++v, p += 3) {
@@ -133,38 +136,46 @@ std::uint32_t KelCoverageFilter::Filter(const KelWindowTransform& t, const float
     const std::int32_t lastRow = static_cast<std::int32_t>(2.0 * halfHeight) - 1;
 
     std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i + 2 < count; i += 3) {
-        const std::size_t i0 = std::size_t(indices[i] - low);
-        const std::size_t i1 = std::size_t(indices[i + 1] - low);
-        const std::size_t i2 = std::size_t(indices[i + 2] - low);
-        bool keep = true;
-        if (i0 < n && i1 < n && i2 < n && (usable[i0] & usable[i1] & usable[i2]) != 0) {
-            const std::int32_t x0 = xs[i0], x1 = xs[i1], x2 = xs[i2];
-            const std::int32_t y0 = ys[i0], y1 = ys[i1], y2 = ys[i2];
-            // Right shifts of negative values round down (C++20).
-            const std::int32_t fromX = std::max((std::min({x0, x1, x2}) - mu + 255) >> 8, 0);
-            const std::int32_t toX = std::min((std::max({x0, x1, x2}) + mu) >> 8, lastColumn);
-            const std::int32_t fromY = std::max((std::min({y0, y1, y2}) - mu + 255) >> 8, 0);
-            const std::int32_t toY = std::min((std::max({y0, y1, y2}) + mu) >> 8, lastRow);
-            keep = fromX <= toX && fromY <= toY;
+    auto test = [&](auto everyUsable) {
+        for (std::uint32_t i = 0; i + 2 < count; i += 3) {
+            const std::size_t i0 = std::size_t(indices[i] - low);
+            const std::size_t i1 = std::size_t(indices[i + 1] - low);
+            const std::size_t i2 = std::size_t(indices[i + 2] - low);
+            bool keep = true;
+            if (std::max({i0, i1, i2}) < n &&
+                (everyUsable || (usable[i0] & usable[i1] & usable[i2]) != 0)) {
+                const std::int32_t x0 = xs[i0], x1 = xs[i1], x2 = xs[i2];
+                const std::int32_t y0 = ys[i0], y1 = ys[i1], y2 = ys[i2];
+                // Right shifts of negative values round down (C++20).
+                const std::int32_t fromX = std::max((std::min({x0, x1, x2}) - mu + 255) >> 8, 0);
+                const std::int32_t toX = std::min((std::max({x0, x1, x2}) + mu) >> 8, lastColumn);
+                const std::int32_t fromY = std::max((std::min({y0, y1, y2}) - mu + 255) >> 8, 0);
+                const std::int32_t toY = std::min((std::max({y0, y1, y2}) + mu) >> 8, lastRow);
+                keep = fromX <= toX && fromY <= toY;
+                if (keep) {
+                    // Turned away: clockwise in the window by more than moving each vertex by
+                    // the margin could change.
+                    const std::int64_t ux = x1 - x0, uy = y1 - y0, vx = x2 - x0, vy = y2 - y0;
+                    const std::int64_t twiceArea = ux * vy - vx * uy;
+                    const std::int64_t slack =
+                        2 * slackUnit *
+                            (std::abs(ux) + std::abs(uy) + std::abs(vx) + std::abs(vy)) +
+                        8 * slackUnit * slackUnit;
+                    keep = twiceArea >= -slack;
+                }
+            }
             if (keep) {
-                // Turned away: clockwise in the window by more than moving each vertex by the
-                // margin could change.
-                const std::int64_t ux = x1 - x0, uy = y1 - y0, vx = x2 - x0, vy = y2 - y0;
-                const std::int64_t twiceArea = ux * vy - vx * uy;
-                const std::int64_t slack =
-                    2 * slackUnit * (std::abs(ux) + std::abs(uy) + std::abs(vx) + std::abs(vy)) +
-                    8 * slackUnit * slackUnit;
-                keep = twiceArea >= -slack;
+                out[kept] = indices[i];
+                out[kept + 1] = indices[i + 1];
+                out[kept + 2] = indices[i + 2];
+                kept += 3;
             }
         }
-        if (keep) {
-            out[kept] = indices[i];
-            out[kept + 1] = indices[i + 1];
-            out[kept + 2] = indices[i + 2];
-            kept += 3;
-        }
-    }
+    };
+    if (allUsable)
+        test(std::true_type{});
+    else
+        test(std::false_type{});
     return kept;
 }
 
