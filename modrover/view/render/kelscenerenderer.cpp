@@ -13,8 +13,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "kelbodyinstances.h"
 #include "kelglbody.h"
@@ -28,6 +30,9 @@ namespace {
 
 // How much of a body X-ray leaves visible.
 constexpr float kXrayAlpha = 0.15f;
+// Frames whose bodies have at least this many triangle indices choose those that can draw a pixel
+// on two threads.
+constexpr std::uint64_t kTwoThreadIndices = 200000;
 
 void Multiply(const double a[16], const KelPlacement& b, double out[16]) {
     for (int c = 0; c < 4; ++c)
@@ -711,61 +716,108 @@ template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces draw
     glGetIntegerv(GL_VIEWPORT, viewport);
 
     covered_.assign(matrices_.size() / 16, Covered{});
-    // The arrays keep their size from frame to frame (so that they are not filled each time);
-    // the counts tell how much of them the frame uses.
-    std::size_t used16 = 0, used32 = 0;
-    for (const DrawItem& item : items_) {
-        const KelSolidRange& r = *item.range;
-        if (r.triangleCount == 0 || !drawsFaces(*item.body))
-            continue;
-        const float* solid = positions + 3 * std::size_t(r.vertexFirst);
-        for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
-            const std::uint32_t placement = item.firstMatrix + k;
-            const Stretch s = FacingStretch(r, solidViews_[placement]);
-            if (s.count == 0)
+    // Chooses for the items [begin, end) into a part; offsets count from the part's first index.
+    auto choose = [&](std::size_t begin, std::size_t end, CoveredPart& part) {
+        part.used16 = part.used32 = 0;
+        part.leftOut = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const DrawItem& item = items_[i];
+            const KelSolidRange& r = *item.range;
+            if (r.triangleCount == 0 || !drawsFaces(*item.body))
                 continue;
-            const KelWindowTransform t = KelMakeWindowTransform(
-                &matrices_[16 * std::size_t(placement)], projection, viewport);
-            const unsigned char* from =
-                indices + r.triangleOffset + std::size_t(s.first) * r.indexBytes;
-            Covered& c = covered_[placement];
-            c.low = s.low;
-            c.high = s.high;
-            auto filter = [&](auto& out, std::size_t& used, auto* stretch) {
-                if (out.size() < used + s.count)
-                    out.resize(std::max(2 * out.size(), used + s.count));
-                c.offset = used;
-                c.count = coverage_.Filter(t, solid, r.extent, s.low, s.high, stretch, s.count,
-                                           out.data() + used);
-                used += c.count;
-            };
-            if (r.indexBytes == 4)
-                filter(covered32_, used32, reinterpret_cast<const std::uint32_t*>(from));
-            else
-                filter(covered16_, used16, reinterpret_cast<const std::uint16_t*>(from));
-            indicesLeftOut_ += s.count - c.count;
+            const float* solid = positions + 3 * std::size_t(r.vertexFirst);
+            for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
+                const std::uint32_t placement = item.firstMatrix + k;
+                const Stretch s = FacingStretch(r, solidViews_[placement]);
+                if (s.count == 0)
+                    continue;
+                const KelWindowTransform t = KelMakeWindowTransform(
+                    &matrices_[16 * std::size_t(placement)], projection, viewport);
+                const unsigned char* from =
+                    indices + r.triangleOffset + std::size_t(s.first) * r.indexBytes;
+                Covered& c = covered_[placement];
+                c.low = s.low;
+                c.high = s.high;
+                auto filter = [&](auto& out, std::size_t& used, auto* stretch) {
+                    if (out.size() < used + s.count)
+                        out.resize(std::max(2 * out.size(), used + s.count));
+                    c.offset = used;
+                    c.count = part.filter.Filter(t, solid, r.extent, s.low, s.high, stretch,
+                                                 s.count, out.data() + used);
+                    used += c.count;
+                };
+                if (r.indexBytes == 4)
+                    filter(part.indices32, part.used32,
+                           reinterpret_cast<const std::uint32_t*>(from));
+                else
+                    filter(part.indices16, part.used16,
+                           reinterpret_cast<const std::uint16_t*>(from));
+                part.leftOut += s.count - c.count;
+            }
         }
+    };
+    // The second part, on a thread of its own, starts where about half the triangles have gone
+    // before it; a view of few bodies is chosen in one part.
+    std::uint64_t total = 0;
+    for (const DrawItem& item : items_)
+        total += std::uint64_t(item.range->triangleCount) * item.matrixCount;
+    std::size_t split = items_.size();
+    if (total >= kTwoThreadIndices) {
+        std::uint64_t sum = 0;
+        for (split = 0; split < items_.size() && 2 * sum < total; ++split)
+            sum += std::uint64_t(items_[split].range->triangleCount) * items_[split].matrixCount;
+    }
+    if (split < items_.size()) {
+        std::exception_ptr failure;
+        std::thread second([&] {
+            try {
+                choose(split, items_.size(), parts_[1]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        choose(0, split, parts_[0]);
+        second.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    } else {
+        choose(0, split, parts_[0]);
+        parts_[1].used16 = parts_[1].used32 = 0;
+        parts_[1].leftOut = 0;
     }
     glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glUnmapBuffer(GL_ARRAY_BUFFER);
 
-    // The 16-bit indices, then the 32-bit ones from the next multiple of four bytes.
-    const std::size_t bytes16 = used16 * sizeof(std::uint16_t);
-    const std::size_t start32 = (bytes16 + 3) & ~std::size_t(3);
-    const std::size_t bytes32 = used32 * sizeof(std::uint32_t);
+    // The 16-bit indices of both parts, then from the next multiple of four bytes the 32-bit ones.
+    const CoveredPart& a = parts_[0];
+    const CoveredPart& b = parts_[1];
+    const std::size_t start16[2] = {0, 2 * a.used16};
+    const std::size_t bytes16 = 2 * (a.used16 + b.used16);
+    const std::size_t start32[2] = {(bytes16 + 3) & ~std::size_t(3),
+                                    ((bytes16 + 3) & ~std::size_t(3)) + 4 * a.used32};
+    const std::size_t bytes = start32[1] + 4 * b.used32;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coveredBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(start32 + bytes32), nullptr, GL_STREAM_DRAW);
-    if (bytes16 > 0)
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes16), covered16_.data());
-    if (bytes32 > 0)
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(start32), GLsizeiptr(bytes32),
-                        covered32_.data());
-    for (const DrawItem& item : items_)
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+    for (int p = 0; p < 2; ++p) {
+        const CoveredPart& part = parts_[p];
+        if (part.used16 > 0)
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(start16[p]),
+                            GLsizeiptr(2 * part.used16), part.indices16.data());
+        if (part.used32 > 0)
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(start32[p]),
+                            GLsizeiptr(4 * part.used32), part.indices32.data());
+    }
+    indicesLeftOut_ = a.leftOut + b.leftOut;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const DrawItem& item = items_[i];
+        const int p = i < split ? 0 : 1;
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
             Covered& c = covered_[item.firstMatrix + k];
-            c.offset = item.range->indexBytes == 4 ? start32 + 4 * c.offset : 2 * c.offset;
+            c.offset =
+                item.range->indexBytes == 4 ? start32[p] + 4 * c.offset : start16[p] + 2 * c.offset;
         }
+    }
     return true;
 }
 

@@ -116,8 +116,17 @@ private:
         std::uint32_t high = 0;
     };
     std::vector<Covered> covered_;
-    std::vector<std::uint16_t> covered16_;
-    std::vector<std::uint32_t> covered32_;
-    KelCoverageFilter coverage_;
+    // The bodies are chosen in two parts, on two threads; each part's indices follow those of the
+    // part before in the buffer. Arrays keep their size from frame to frame (so that they are not
+    // filled each time); the counts tell how much of them the frame uses.
+    struct CoveredPart {
+        KelCoverageFilter filter;
+        std::vector<std::uint16_t> indices16;
+        std::vector<std::uint32_t> indices32;
+        std::size_t used16 = 0;
+        std::size_t used32 = 0;
+        std::uint64_t leftOut = 0;
+    };
+    CoveredPart parts_[2];
     std::uint64_t indicesLeftOut_ = 0;
 };
