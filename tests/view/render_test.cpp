@@ -399,8 +399,9 @@ TEST_F(RenderTest, FacesOrderedByFacingDrawTheSamePicture) {
 }
 
 // Leaving out the triangles that cannot draw a pixel changes no pixel: frames of many small bodies
-// (most of whose triangles lie between pixel centres) and of the sample frame, shaded and with
-// edges, in orthographic and perspective views, against the same frames sent every triangle.
+// (most of whose triangles lie between pixel centres) and of the sample frame, shaded, with edges,
+// translucent and X-ray, in orthographic and perspective views, against the same frames sent every
+// triangle.
 TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) {
     KelModelDoc many;
     BuildLargeModel(many, 3000);
@@ -415,12 +416,17 @@ TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) 
         if (!leaving.Renderer()->LeavesOutUncovered())
             GTEST_SKIP() << "the driver is not a software rasteriser";
         sending.Renderer()->SetLeaveOutUncovered(false);
-        for (const int mode : {2, 3})
+        for (const int look : {2, 3, 4, 5})
             for (const auto& [w, h] : {std::pair{320, 240}, std::pair{97, 61}})
                 for (const int direction : {5011, 5013, 5405, 5407})
                     for (const bool perspective : {false, true}) {
+                        // Looks 4 and 5: translucent members with edges, and X-ray.
+                        const int mode = look == 5 ? 2 : std::min(look, 3);
                         for (KelGLBody* body : doc->bodies)
                             body->SetDisplayMode(mode);
+                        KelViewSettings settings;
+                        settings.memberTransparency = look == 4 ? 0.5f : 1.0f;
+                        settings.xray = look == 5;
                         const KelRect rect{0, 0, w, h};
                         KelCamera camera;
                         camera.SetAspect(w, h);
@@ -429,11 +435,10 @@ TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) 
                         camera.Fit(model->boxMin, model->boxMax, rect);
                         camera.Rotate(false, 3, 2, rect);
                         camera.perspective = perspective;
-                        const KelViewSettings settings;
                         const QImage a = leaving.Render(camera, settings, w, h, {});
                         const QImage b = sending.Render(camera, settings, w, h, {});
                         ASSERT_FALSE(a.isNull());
-                        EXPECT_TRUE(a == b) << "mode " << mode << " size " << w << " direction "
+                        EXPECT_TRUE(a == b) << "look " << look << " size " << w << " direction "
                                             << direction << (perspective ? " perspective" : "");
                         EXPECT_GT(leaving.Renderer()->IndicesLeftOut(), 0u);
                         EXPECT_EQ(sending.Renderer()->IndicesLeftOut(), 0u);
@@ -441,5 +446,5 @@ TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) 
                         ++compared;
                     }
     }
-    EXPECT_EQ(compared, 64);
+    EXPECT_EQ(compared, 128);
 }

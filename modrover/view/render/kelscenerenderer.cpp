@@ -491,8 +491,13 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         const int mode = body.GetDisplayMode();
         return (mode == 2 || mode == 3) && !isTranslucent(body);
     };
+    auto drawsTranslucentFaces = [&](const KelGLBody& body) {
+        const int mode = body.GetDisplayMode();
+        return (mode == 2 || mode == 3) && isTranslucent(body);
+    };
     indicesLeftOut_ = 0;
-    const bool covering = leaveOutUncovered_ && ChooseCovered(drawsOpaqueFaces);
+    const bool covering =
+        leaveOutUncovered_ && ChooseCovered(drawsOpaqueFaces, drawsTranslucentFaces);
     // Faces are sent as the runs that can face the viewer (when `covering`, only those of their
     // triangles that can draw a pixel), or with `ownOrder` all of them in the solid's own order
     // (which decides what a translucent body shows of itself).
@@ -502,7 +507,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         if (count == 0)
             return;
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
-            if (covering && kind == GL_TRIANGLES && !ownOrder) {
+            if (covering && kind == GL_TRIANGLES) {
                 const Covered& c = covered_[item.firstMatrix + k];
                 if (c.count == 0)
                     continue;
@@ -613,7 +618,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 if (!normals)
                     glEnableClientState(GL_NORMAL_ARRAY);
                 normals = true;
-                bind(triangleBuffer_);
+                bind(covering ? coveredBuffer_ : triangleBuffer_);
                 draw(item, GL_TRIANGLES, true);
             }
             if ((mode == 1 || mode == 3) && !options.moving) {
@@ -691,7 +696,8 @@ KelSceneRenderer::Stretch KelSceneRenderer::FacingStretch(const KelSolidRange& r
 // Chooses, for each placement of the bodies whose faces are drawn opaque, the triangles of its
 // facing stretch that can draw a pixel, and puts them in the covered buffer. False, with nothing
 // chosen, where the model's buffers cannot be read or the frame is multisampled.
-template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces drawsFaces) {
+template <class Opaque, class Translucent>
+bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucentFaces) {
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     if (sampleBuffers != 0 || buffers_->bytes[0] == 0 || buffers_->bytes[2] == 0)
@@ -723,36 +729,54 @@ template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces draw
         for (std::size_t i = begin; i < end; ++i) {
             const DrawItem& item = items_[i];
             const KelSolidRange& r = *item.range;
-            if (r.triangleCount == 0 || !drawsFaces(*item.body))
+            const bool opaque = opaqueFaces(*item.body);
+            if (r.triangleCount == 0 || (!opaque && !translucentFaces(*item.body)))
                 continue;
             const float* solid = positions + 3 * std::size_t(r.vertexFirst);
+            const unsigned char* triangles = indices + r.triangleOffset;
             for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
                 const std::uint32_t placement = item.firstMatrix + k;
-                const Stretch s = FacingStretch(r, solidViews_[placement]);
-                if (s.count == 0)
+                const KelSolidView& view = solidViews_[placement];
+                // Opaque faces: the stretch that can face the viewer; translucent ones: the
+                // stretches that give the solid's own order.
+                std::uint32_t firsts[kMaxTriangleBlocks], counts[kMaxTriangleBlocks];
+                std::uint32_t n = 0, low = 0, high = r.faceVertexCount - 1;
+                if (opaque) {
+                    const Stretch s = FacingStretch(r, view);
+                    firsts[0] = s.first;
+                    counts[0] = s.count;
+                    n = s.count > 0 ? 1 : 0;
+                    low = s.low;
+                    high = s.high;
+                } else {
+                    n = OwnOrder(r, view, firsts, counts);
+                }
+                std::uint32_t sent = 0;
+                for (std::uint32_t b = 0; b < n; ++b)
+                    sent += counts[b];
+                if (sent == 0)
                     continue;
-                const KelWindowTransform t = KelMakeWindowTransform(
-                    &matrices_[16 * std::size_t(placement)], projection, viewport);
-                const unsigned char* from =
-                    indices + r.triangleOffset + std::size_t(s.first) * r.indexBytes;
+                part.filter.Prepare(KelMakeWindowTransform(&matrices_[16 * std::size_t(placement)],
+                                                           projection, viewport),
+                                    solid, r.extent, low, high);
                 Covered& c = covered_[placement];
-                c.low = s.low;
-                c.high = s.high;
-                auto filter = [&](auto& out, std::size_t& used, auto* stretch) {
-                    if (out.size() < used + s.count)
-                        out.resize(std::max(2 * out.size(), used + s.count));
+                c.low = low;
+                c.high = high;
+                auto keep = [&](auto& out, std::size_t& used, auto* stretch) {
+                    if (out.size() < used + sent)
+                        out.resize(std::max(2 * out.size(), used + sent));
                     c.offset = used;
-                    c.count = part.filter.Filter(t, solid, r.extent, s.low, s.high, stretch,
-                                                 s.count, out.data() + used);
-                    used += c.count;
+                    for (std::uint32_t b = 0; b < n; ++b)
+                        used += part.filter.Keep(stretch + firsts[b], counts[b], out.data() + used);
+                    c.count = static_cast<std::uint32_t>(used - c.offset);
                 };
                 if (r.indexBytes == 4)
-                    filter(part.indices32, part.used32,
-                           reinterpret_cast<const std::uint32_t*>(from));
+                    keep(part.indices32, part.used32,
+                         reinterpret_cast<const std::uint32_t*>(triangles));
                 else
-                    filter(part.indices16, part.used16,
-                           reinterpret_cast<const std::uint16_t*>(from));
-                part.leftOut += s.count - c.count;
+                    keep(part.indices16, part.used16,
+                         reinterpret_cast<const std::uint16_t*>(triangles));
+                part.leftOut += sent - c.count;
             }
         }
     };
@@ -830,9 +854,17 @@ std::uint32_t KelSceneRenderer::DrawFacingRuns(const KelSolidRange& r, const Kel
     return s.count;
 }
 
-// Sends a solid's triangles in their own order: its blocks in turn, but for those whose runs all
-// face away from the viewer. Returns the indices sent.
-std::uint32_t KelSceneRenderer::DrawOwnOrder(const KelSolidRange& r, const KelSolidView& view) {
+// The stretches of a solid's triangle indices that give its own order: its blocks in turn, but
+// for those whose runs all face away from the viewer, a block that follows the one before in both
+// orders (those between being left out) joined to it. Without blocks, all its triangles. Returns
+// how many, at most kMaxTriangleBlocks.
+std::uint32_t KelSceneRenderer::OwnOrder(const KelSolidRange& r, const KelSolidView& view,
+                                         std::uint32_t* firsts, std::uint32_t* counts) const {
+    if (r.blockCount == 0) {
+        firsts[0] = 0;
+        counts[0] = r.triangleCount;
+        return r.triangleCount > 0 ? 1 : 0;
+    }
     const KelTriangleBlock* blocks = model_->geometry.Blocks(r);
     const KelFacingRun* runs = model_->geometry.Runs(r);
     const KelVector centre{r.centre[0], r.centre[1], r.centre[2]};
@@ -840,11 +872,7 @@ std::uint32_t KelSceneRenderer::DrawOwnOrder(const KelSolidRange& r, const KelSo
     const std::uint32_t runCount = std::min<std::uint32_t>(r.runCount, kKelMaxFacingRuns);
     for (std::uint32_t i = 0; i < runCount; ++i)
         seen[i] = !KelRunFacesAway(runs[i], view, centre, r.radius);
-    GLsizei counts[kMaxTriangleBlocks];
-    const GLvoid* offsets[kMaxTriangleBlocks];
-    GLint bases[kMaxTriangleBlocks];
-    GLsizei n = 0;
-    std::uint32_t sent = 0;
+    std::uint32_t n = 0;
     const std::uint32_t blockCount = std::min<std::uint32_t>(r.blockCount, kMaxTriangleBlocks);
     for (std::uint32_t b = 0; b < blockCount; ++b) {
         const std::uint32_t first = blocks[b].firstIndex;
@@ -855,30 +883,42 @@ std::uint32_t KelSceneRenderer::DrawOwnOrder(const KelSolidRange& r, const KelSo
                    first < runs[i].firstIndex + runs[i].indexCount;
         if (!show)
             continue;
-        sent += blocks[b].indexCount;
-        if (!baseVertex_) {
-            DrawTriangleStretch(r, first, blocks[b].indexCount, 0, r.faceVertexCount - 1, false,
-                                vertexBuffer_, normalBuffer_);
+        if (n > 0 && firsts[n - 1] + counts[n - 1] == first) {
+            counts[n - 1] += blocks[b].indexCount;
             continue;
         }
-        // A block that follows the last one sent in both orders (the ones between them being
-        // left out) goes with it.
-        const std::size_t offset = r.triangleOffset + first * r.indexBytes;
-        if (n > 0 && std::size_t(counts[n - 1]) * r.indexBytes +
-                             reinterpret_cast<std::size_t>(offsets[n - 1]) ==
-                         offset) {
-            counts[n - 1] += GLsizei(blocks[b].indexCount);
-            continue;
-        }
-        counts[n] = GLsizei(blocks[b].indexCount);
-        offsets[n] = reinterpret_cast<const GLvoid*>(offset);
-        bases[n] = GLint(r.vertexFirst);
+        firsts[n] = first;
+        counts[n] = blocks[b].indexCount;
         ++n;
     }
+    return n;
+}
+
+// Sends a solid's triangles in their own order (see OwnOrder). Returns the indices sent.
+std::uint32_t KelSceneRenderer::DrawOwnOrder(const KelSolidRange& r, const KelSolidView& view) {
+    std::uint32_t firsts[kMaxTriangleBlocks], counts[kMaxTriangleBlocks];
+    const std::uint32_t n = OwnOrder(r, view, firsts, counts);
+    std::uint32_t sent = 0;
+    for (std::uint32_t k = 0; k < n; ++k)
+        sent += counts[k];
+    if (!baseVertex_) {
+        for (std::uint32_t k = 0; k < n; ++k)
+            DrawTriangleStretch(r, firsts[k], counts[k], 0, r.faceVertexCount - 1, false,
+                                vertexBuffer_, normalBuffer_);
+        return sent;
+    }
+    GLsizei sizes[kMaxTriangleBlocks];
+    const GLvoid* offsets[kMaxTriangleBlocks];
+    GLint bases[kMaxTriangleBlocks];
+    for (std::uint32_t k = 0; k < n; ++k) {
+        sizes[k] = GLsizei(counts[k]);
+        offsets[k] = reinterpret_cast<const GLvoid*>(r.triangleOffset + firsts[k] * r.indexBytes);
+        bases[k] = GLint(r.vertexFirst);
+    }
     if (n > 0)
-        glMultiDrawElementsBaseVertex(GL_TRIANGLES, counts,
+        glMultiDrawElementsBaseVertex(GL_TRIANGLES, sizes,
                                       r.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                      offsets, n, bases);
+                                      offsets, GLsizei(n), bases);
     return sent;
 }
 

@@ -37,13 +37,11 @@ KelWindowTransform KelMakeWindowTransform(const float modelView[16], const doubl
     return t;
 }
 
-template <class Index>
-std::uint32_t KelCoverageFilter::Filter(const KelWindowTransform& t, const float* positions,
-                                        double extent, std::uint32_t low, std::uint32_t high,
-                                        const Index* indices, std::uint32_t count, Index* out) {
-    if (high < low)
-        return 0;
-    const std::size_t n = std::size_t(high - low) + 1;
+void KelCoverageFilter::Prepare(const KelWindowTransform& t, const float* positions, double extent,
+                                std::uint32_t low, std::uint32_t high) {
+    low_ = low;
+    count_ = high < low ? 0 : std::size_t(high - low) + 1;
+    const std::size_t n = count_;
     if (x_.size() < n) {
         x_.resize(n);
         y_.resize(n);
@@ -130,11 +128,22 @@ std::uint32_t KelCoverageFilter::Filter(const KelWindowTransform& t, const float
     // 256, so a triangle holds one in x where the least vertex x less the margin, rounded up to
     // a multiple, is not past the greatest plus the margin, rounded down, and both are in the
     // viewport.
-    const std::int64_t slackUnit = static_cast<std::int64_t>(std::ceil(margin * 256.0)) + 1;
-    const auto mu = static_cast<std::int32_t>(slackUnit);
-    const std::int32_t lastColumn = static_cast<std::int32_t>(2.0 * halfWidth) - 1;
-    const std::int32_t lastRow = static_cast<std::int32_t>(2.0 * halfHeight) - 1;
+    slack_ = static_cast<std::int64_t>(std::ceil(margin * 256.0)) + 1;
+    lastColumn_ = static_cast<std::int32_t>(2.0 * halfWidth) - 1;
+    lastRow_ = static_cast<std::int32_t>(2.0 * halfHeight) - 1;
+    allUsable_ = allUsable;
+}
 
+template <class Index>
+std::uint32_t KelCoverageFilter::Keep(const Index* indices, std::uint32_t count, Index* out) const {
+    const std::size_t n = count_;
+    const std::uint32_t low = low_;
+    const std::int32_t* __restrict xs = x_.data();
+    const std::int32_t* __restrict ys = y_.data();
+    const std::uint8_t* __restrict usable = usable_.data();
+    const std::int64_t slackUnit = slack_;
+    const auto mu = static_cast<std::int32_t>(slackUnit);
+    const std::int32_t lastColumn = lastColumn_, lastRow = lastRow_;
     std::uint32_t kept = 0;
     auto test = [&](auto everyUsable) {
         for (std::uint32_t i = 0; i + 2 < count; i += 3) {
@@ -172,13 +181,25 @@ std::uint32_t KelCoverageFilter::Filter(const KelWindowTransform& t, const float
             }
         }
     };
-    if (allUsable)
+    if (allUsable_)
         test(std::true_type{});
     else
         test(std::false_type{});
     return kept;
 }
 
+template <class Index>
+std::uint32_t KelCoverageFilter::Filter(const KelWindowTransform& t, const float* positions,
+                                        double extent, std::uint32_t low, std::uint32_t high,
+                                        const Index* indices, std::uint32_t count, Index* out) {
+    Prepare(t, positions, extent, low, high);
+    return Keep(indices, count, out);
+}
+
+template std::uint32_t KelCoverageFilter::Keep<std::uint16_t>(const std::uint16_t*, std::uint32_t,
+                                                              std::uint16_t*) const;
+template std::uint32_t KelCoverageFilter::Keep<std::uint32_t>(const std::uint32_t*, std::uint32_t,
+                                                              std::uint32_t*) const;
 template std::uint32_t KelCoverageFilter::Filter<std::uint16_t>(const KelWindowTransform&,
                                                                 const float*, double, std::uint32_t,
                                                                 std::uint32_t, const std::uint16_t*,

@@ -34,7 +34,20 @@ public:
                          std::uint32_t low, std::uint32_t high, const Index* indices,
                          std::uint32_t count, Index* out);
 
+    // The same in two steps, for several lists of indices naming the same vertices: the vertices
+    // placed, then the triangles of each list.
+    void Prepare(const KelWindowTransform& t, const float* positions, double extent,
+                 std::uint32_t low, std::uint32_t high);
+    template <class Index>
+    std::uint32_t Keep(const Index* indices, std::uint32_t count, Index* out) const;
+
 private:
+    std::uint32_t low_ = 0;
+    std::size_t count_ = 0;       // vertices placed
+    std::int64_t slack_ = 0;      // the margin in 1/256 pixels
+    std::int32_t lastColumn_ = 0; // of the viewport
+    std::int32_t lastRow_ = 0;
+    bool allUsable_ = false;
     // The vertices in the window in 1/256 pixels from the viewport's corner, less half a pixel
     // (so that pixel centres fall on multiples of 256); usable is false where a vertex lies at or
     // behind the eye or far outside the viewport.
@@ -50,3 +63,7 @@ extern template std::uint32_t
 KelCoverageFilter::Filter<std::uint32_t>(const KelWindowTransform&, const float*, double,
                                          std::uint32_t, std::uint32_t, const std::uint32_t*,
                                          std::uint32_t, std::uint32_t*);
+extern template std::uint32_t
+KelCoverageFilter::Keep<std::uint16_t>(const std::uint16_t*, std::uint32_t, std::uint16_t*) const;
+extern template std::uint32_t
+KelCoverageFilter::Keep<std::uint32_t>(const std::uint32_t*, std::uint32_t, std::uint32_t*) const;
