@@ -16,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "kelbodyinstances.h"
@@ -791,27 +792,37 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
         for (split = 0; split < items_.size() && 2 * sum < total; ++split)
             sum += std::uint64_t(items_[split].range->triangleCount) * items_[split].matrixCount;
     }
+    // A failure (of memory) on either thread is passed on once both are done and the buffers are
+    // given back.
+    std::exception_ptr failures[2];
+    auto chooseSafely = [&](std::size_t begin, std::size_t end, int p) {
+        try {
+            choose(begin, end, parts_[p]);
+        } catch (...) {
+            failures[p] = std::current_exception();
+        }
+    };
+    parts_[1].used16 = parts_[1].used32 = 0;
+    parts_[1].leftOut = 0;
+    std::thread second;
     if (split < items_.size()) {
-        std::exception_ptr failure;
-        std::thread second([&] {
-            try {
-                choose(split, items_.size(), parts_[1]);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-        choose(0, split, parts_[0]);
-        second.join();
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        choose(0, split, parts_[0]);
-        parts_[1].used16 = parts_[1].used32 = 0;
-        parts_[1].leftOut = 0;
+        try {
+            second = std::thread(chooseSafely, split, items_.size(), 1);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one chooses both parts.
+        }
     }
+    chooseSafely(0, split, 0);
+    if (second.joinable())
+        second.join();
+    else if (split < items_.size())
+        chooseSafely(split, items_.size(), 1);
     glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glUnmapBuffer(GL_ARRAY_BUFFER);
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 
     // The 16-bit indices of both parts, then from the next multiple of four bytes the 32-bit ones.
     const CoveredPart& a = parts_[0];
