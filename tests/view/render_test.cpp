@@ -348,6 +348,42 @@ TEST_F(RenderTest, ViewsOfOneModelDrawTheirOwnFramesWhenInterleaved) {
     EXPECT_EQ(b.Render(top, other, kW, kH, {}), aloneB);
 }
 
+// How the faces look in the comparisons of whole frames: shaded, with edges, translucent members
+// with edges, and X-ray.
+struct Look {
+    const char* name;
+    int mode;
+    float transparency;
+    bool xray;
+};
+constexpr Look kLooks[] = {{"shaded", 2, 1.0f, false},
+                           {"edges", 3, 1.0f, false},
+                           {"translucent", 3, 0.5f, false},
+                           {"xray", 2, 1.0f, true}};
+
+KelViewSettings Apply(const Look& look, KelModelDoc& doc) {
+    for (KelGLBody* body : doc.bodies)
+        body->SetDisplayMode(look.mode);
+    KelViewSettings settings;
+    settings.memberTransparency = look.transparency;
+    settings.xray = look.xray;
+    return settings;
+}
+
+// The model fitted to a w x h view from a direction, then turned a few pixels.
+KelCamera TurnedFit(const KelSceneModel& model, int direction, bool perspective, int w, int h,
+                    int turnX, int turnY) {
+    const KelRect rect{0, 0, w, h};
+    KelCamera camera;
+    camera.SetAspect(w, h);
+    const KelViewDirection* d = KelFindViewDirection(direction);
+    camera.SetDirection(d->right, d->up);
+    camera.Fit(model.boxMin, model.boxMax, rect);
+    camera.Rotate(false, turnX, turnY, rect);
+    camera.perspective = perspective;
+    return camera;
+}
+
 } // namespace
 
 // Solids whose triangles are ordered by the direction they face, and whose runs turned away are
@@ -362,30 +398,12 @@ TEST_F(RenderTest, FacesOrderedByFacingDrawTheSamePicture) {
     KelOffscreenView ownView(own);
     ASSERT_TRUE(sortedView.IsValid()) << sortedView.Error().toStdString();
     constexpr int w = 320, h = 240;
-    const KelRect rect{0, 0, w, h};
-    struct Look {
-        const char* name;
-        int mode;
-        float transparency;
-        bool xray;
-    };
     int compared = 0;
-    for (const Look look : {Look{"shaded", 2, 1.0f, false}, Look{"edges", 3, 1.0f, false},
-                            Look{"translucent", 3, 0.5f, false}, Look{"xray", 2, 1.0f, true}}) {
-        for (KelGLBody* body : doc.bodies)
-            body->SetDisplayMode(look.mode);
-        KelViewSettings settings;
-        settings.memberTransparency = look.transparency;
-        settings.xray = look.xray;
+    for (const Look& look : kLooks) {
+        const KelViewSettings settings = Apply(look, doc);
         for (const int direction : {5011, 5012, 5013, 5014, 5015, 5016, 5405, 5406, 5407, 5408})
             for (const bool perspective : {false, true}) {
-                KelCamera camera;
-                camera.SetAspect(w, h);
-                const KelViewDirection* d = KelFindViewDirection(direction);
-                camera.SetDirection(d->right, d->up);
-                camera.Fit(sorted->boxMin, sorted->boxMax, rect);
-                camera.Rotate(false, 7, 5, rect);
-                camera.perspective = perspective;
+                const KelCamera camera = TurnedFit(*sorted, direction, perspective, w, h, 7, 5);
                 const QImage a = sortedView.Render(camera, settings, w, h, {});
                 const QImage b = ownView.Render(camera, settings, w, h, {});
                 ASSERT_FALSE(a.isNull());
@@ -416,35 +434,24 @@ TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) 
         if (!leaving.Renderer()->LeavesOutUncovered())
             GTEST_SKIP() << "the driver is not a software rasteriser";
         sending.Renderer()->SetLeaveOutUncovered(false);
-        for (const int look : {2, 3, 4, 5})
+        for (const Look& look : kLooks) {
+            const KelViewSettings settings = Apply(look, *doc);
             for (const auto& [w, h] : {std::pair{320, 240}, std::pair{97, 61}})
                 for (const int direction : {5011, 5013, 5405, 5407})
                     for (const bool perspective : {false, true}) {
-                        // Looks 4 and 5: translucent members with edges, and X-ray.
-                        const int mode = look == 5 ? 2 : std::min(look, 3);
-                        for (KelGLBody* body : doc->bodies)
-                            body->SetDisplayMode(mode);
-                        KelViewSettings settings;
-                        settings.memberTransparency = look == 4 ? 0.5f : 1.0f;
-                        settings.xray = look == 5;
-                        const KelRect rect{0, 0, w, h};
-                        KelCamera camera;
-                        camera.SetAspect(w, h);
-                        const KelViewDirection* d = KelFindViewDirection(direction);
-                        camera.SetDirection(d->right, d->up);
-                        camera.Fit(model->boxMin, model->boxMax, rect);
-                        camera.Rotate(false, 3, 2, rect);
-                        camera.perspective = perspective;
+                        const KelCamera camera =
+                            TurnedFit(*model, direction, perspective, w, h, 3, 2);
                         const QImage a = leaving.Render(camera, settings, w, h, {});
                         const QImage b = sending.Render(camera, settings, w, h, {});
                         ASSERT_FALSE(a.isNull());
-                        EXPECT_TRUE(a == b) << "look " << look << " size " << w << " direction "
+                        EXPECT_TRUE(a == b) << look.name << " size " << w << " direction "
                                             << direction << (perspective ? " perspective" : "");
                         EXPECT_GT(leaving.Renderer()->IndicesLeftOut(), 0u);
                         EXPECT_EQ(sending.Renderer()->IndicesLeftOut(), 0u);
                         EXPECT_GT(CountNot(a, a.pixel(0, 0)), 100);
                         ++compared;
                     }
+        }
     }
     EXPECT_EQ(compared, 128);
 }
