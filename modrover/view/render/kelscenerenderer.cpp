@@ -537,7 +537,9 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_SHORT, 0, nullptr);
 
-    // Faces of the opaque bodies, lit.
+    // Faces of the opaque bodies, lit. Their colours are opaque, so blending would give the same
+    // pixels at the cost of reading each one first.
+    glDisable(GL_BLEND);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, covering ? coveredBuffer_ : triangleBuffer_);
     float last[3] = {-1.0f, -1.0f, -1.0f};
     for (const DrawItem& item : items_) {
@@ -578,6 +580,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         }
     }
 
+    glEnable(GL_BLEND);
     // Translucent members last, each with its faces and then its edges. State changes only where
     // a body needs it otherwise than the one before: bodies of one colour without edges share
     // their lighting, arrays, index buffer and material.
@@ -663,28 +666,29 @@ KelSceneRenderer::Stretch KelSceneRenderer::FacingStretch(const KelSolidRange& r
         if (runs[i].firstIndex + runs[i].indexCount <= r.wrapCount)
             wrapRuns = i + 1;
     }
-    if (std::none_of(seen, seen + n, [](bool b) { return b; }))
-        return {};
-    std::uint32_t bestFirst = 0, bestLast = n - 1, bestCost = r.triangleCount + 1;
+    // The least stretch starts and ends at runs seen: from a run seen, forward round the circle to
+    // the last run seen before it comes round again, past the last run only as far as the runs
+    // repeated after the triangles.
+    std::uint32_t bestFirst = 0, bestLast = 0, bestCost = UINT32_MAX;
     for (std::uint32_t first = 0; first < n; ++first) {
+        if (!seen[first])
+            continue;
+        std::uint32_t last = first;
+        for (std::uint32_t k = first + 1; k < first + n; ++k)
+            if (seen[k % n])
+                last = k;
+        if (last >= n + wrapRuns)
+            continue;
         std::uint32_t cost = 0;
-        for (std::uint32_t last = first; last < n + wrapRuns && last < first + n; ++last) {
-            cost += runs[last % n].indexCount;
-            if (cost >= bestCost)
-                break;
-            // The stretch holds every run seen when none outside it is.
-            bool all = true;
-            for (std::uint32_t k = last + 1; k < first + n && all; ++k)
-                all = !seen[k % n];
-            if (all) {
-                bestFirst = first;
-                bestLast = last;
-                bestCost = cost;
-                break;
-            }
+        for (std::uint32_t k = first; k <= last; ++k)
+            cost += runs[k % n].indexCount;
+        if (cost < bestCost) {
+            bestFirst = first;
+            bestLast = last;
+            bestCost = cost;
         }
     }
-    if (bestCost == 0)
+    if (bestCost == UINT32_MAX || bestCost == 0)
         return {};
     Stretch stretch{runs[bestFirst].firstIndex, bestCost, UINT32_MAX, 0};
     for (std::uint32_t k = bestFirst; k <= bestLast; ++k) {
