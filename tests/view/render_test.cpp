@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <cstdint>
 #include <memory>
 
 #include "kelcamera.h"
@@ -416,17 +417,34 @@ TEST_F(RenderTest, FacesOrderedByFacingDrawTheSamePicture) {
     EXPECT_EQ(compared, 80);
 }
 
-// Leaving out the triangles that cannot draw a pixel changes no pixel: frames of many small bodies
-// (most of whose triangles lie between pixel centres) and of the sample frame, shaded, with edges,
-// translucent and X-ray, in orthographic and perspective views, against the same frames sent every
-// triangle.
+// Leaving out the opaque faces' triangles that cannot draw a pixel changes no pixel: frames of many
+// small bodies (most of whose triangles lie between pixel centres), of the sample frame and of a
+// plate with 576 holes, shaded, with edges, with translucent members and in X-ray, in orthographic
+// and perspective views, against the same frames sent every triangle.
 TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) {
     KelModelDoc many;
     BuildLargeModel(many, 3000);
     KelModelDoc frame;
     BuildSampleFrame(frame);
+    // A plate with so many holes that its solid's indices take 32 bits.
+    KelModelDoc holed;
+    {
+        auto* mark = new KelGLMark("P9", "PL", "S275");
+        std::vector<SampleProfile> holes;
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 24; ++j)
+                holes.push_back(CircleProfile(-950 + 80 * i, -950 + 80 * j, 25));
+        ExtrudeProfile(*mark, RectangleProfile(-1000, -1000, 1000, 1000), holes, 20);
+        holed.solids.push_back(mark);
+        auto* plate = new KelGLPlate;
+        plate->SetSolid(mark);
+        plate->SetPlacement({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        plate->SetColour(0.2f, 0.8f, 0.2f);
+        holed.bodies.push_back(plate);
+        holed.firstFittingIndex = 0;
+    }
     int compared = 0;
-    for (KelModelDoc* doc : {&many, &frame}) {
+    for (KelModelDoc* doc : {&many, &frame, &holed}) {
         const auto model = std::make_shared<KelSceneModel>(*doc);
         KelOffscreenView leaving(model);
         KelOffscreenView sending(model);
@@ -434,10 +452,14 @@ TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) 
         if (!leaving.Renderer()->LeavesOutUncovered())
             GTEST_SKIP() << "the driver is not a software rasteriser";
         sending.Renderer()->SetLeaveOutUncovered(false);
+        std::uint64_t leftOut = 0;
         for (const Look& look : kLooks) {
             const KelViewSettings settings = Apply(look, *doc);
+            // In X-ray the highlighted bodies stay opaque: every third one here, and the plate.
+            for (std::size_t i = 0; i < doc->bodies.size(); ++i)
+                doc->bodies[i]->SetHighlight(look.xray && i % 3 == 0);
             for (const auto& [w, h] : {std::pair{320, 240}, std::pair{97, 61}})
-                for (const int direction : {5011, 5013, 5405, 5407})
+                for (const int direction : {5011, 5012, 5013, 5014, 5405, 5406, 5407, 5408})
                     for (const bool perspective : {false, true}) {
                         const KelCamera camera =
                             TurnedFit(*model, direction, perspective, w, h, 3, 2);
@@ -446,12 +468,14 @@ TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) 
                         ASSERT_FALSE(a.isNull());
                         EXPECT_TRUE(a == b) << look.name << " size " << w << " direction "
                                             << direction << (perspective ? " perspective" : "");
-                        EXPECT_GT(leaving.Renderer()->IndicesLeftOut(), 0u);
+                        leftOut += leaving.Renderer()->IndicesLeftOut();
                         EXPECT_EQ(sending.Renderer()->IndicesLeftOut(), 0u);
                         EXPECT_GT(CountNot(a, a.pixel(0, 0)), 100);
                         ++compared;
                     }
         }
+        // Each model had triangles left out.
+        EXPECT_GT(leftOut, 0u);
     }
-    EXPECT_EQ(compared, 128);
+    EXPECT_EQ(compared, 384);
 }

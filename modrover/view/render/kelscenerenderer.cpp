@@ -492,13 +492,11 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         const int mode = body.GetDisplayMode();
         return (mode == 2 || mode == 3) && !isTranslucent(body);
     };
-    auto drawsTranslucentFaces = [&](const KelGLBody& body) {
-        const int mode = body.GetDisplayMode();
-        return (mode == 2 || mode == 3) && isTranslucent(body);
-    };
     indicesLeftOut_ = 0;
-    const bool covering =
-        leaveOutUncovered_ && ChooseCovered(drawsOpaqueFaces, drawsTranslucentFaces);
+    // Opaque faces only: in a blended frame llvmpipe may give a pixel a slightly different colour
+    // when triangles that draw nothing are left out of the same draw (one plate of 84,000
+    // triangles in X-ray showed it), so translucent bodies are sent whole.
+    const bool covering = leaveOutUncovered_ && ChooseCovered(drawsOpaqueFaces);
     // Faces are sent as the runs that can face the viewer (when `covering`, only those of their
     // triangles that can draw a pixel), or with `ownOrder` all of them in the solid's own order
     // (which decides what a translucent body shows of itself).
@@ -508,7 +506,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         if (count == 0)
             return;
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
-            if (covering && kind == GL_TRIANGLES) {
+            if (covering && kind == GL_TRIANGLES && !ownOrder) {
                 const Covered& c = covered_[item.firstMatrix + k];
                 if (c.count == 0)
                     continue;
@@ -622,7 +620,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 if (!normals)
                     glEnableClientState(GL_NORMAL_ARRAY);
                 normals = true;
-                bind(covering ? coveredBuffer_ : triangleBuffer_);
+                bind(triangleBuffer_);
                 draw(item, GL_TRIANGLES, true);
             }
             if ((mode == 1 || mode == 3) && !options.moving) {
@@ -701,8 +699,7 @@ KelSceneRenderer::Stretch KelSceneRenderer::FacingStretch(const KelSolidRange& r
 // Chooses, for each placement of the bodies whose faces are drawn opaque, the triangles of its
 // facing stretch that can draw a pixel, and puts them in the covered buffer. False, with nothing
 // chosen, where the model's buffers cannot be read or the frame is multisampled.
-template <class Opaque, class Translucent>
-bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucentFaces) {
+template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces drawsFaces) {
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     if (sampleBuffers != 0 || buffers_->bytes[0] == 0 || buffers_->bytes[2] == 0)
@@ -734,46 +731,27 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
         for (std::size_t i = begin; i < end; ++i) {
             const DrawItem& item = items_[i];
             const KelSolidRange& r = *item.range;
-            const bool opaque = opaqueFaces(*item.body);
-            if (r.triangleCount == 0 || (!opaque && !translucentFaces(*item.body)))
+            if (r.triangleCount == 0 || !drawsFaces(*item.body))
                 continue;
             const float* solid = positions + 3 * std::size_t(r.vertexFirst);
             const unsigned char* triangles = indices + r.triangleOffset;
             for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
                 const std::uint32_t placement = item.firstMatrix + k;
-                const KelSolidView& view = solidViews_[placement];
-                // Opaque faces: the stretch that can face the viewer; translucent ones: the
-                // stretches that give the solid's own order.
-                std::uint32_t firsts[kMaxTriangleBlocks], counts[kMaxTriangleBlocks];
-                std::uint32_t n = 0, low = 0, high = r.faceVertexCount - 1;
-                if (opaque) {
-                    const Stretch s = FacingStretch(r, view);
-                    firsts[0] = s.first;
-                    counts[0] = s.count;
-                    n = s.count > 0 ? 1 : 0;
-                    low = s.low;
-                    high = s.high;
-                } else {
-                    n = OwnOrder(r, view, firsts, counts);
-                }
-                std::uint32_t sent = 0;
-                for (std::uint32_t b = 0; b < n; ++b)
-                    sent += counts[b];
-                if (sent == 0)
+                const Stretch s = FacingStretch(r, solidViews_[placement]);
+                if (s.count == 0)
                     continue;
                 part.filter.Prepare(KelMakeWindowTransform(&matrices_[16 * std::size_t(placement)],
                                                            projection, viewport),
-                                    solid, r.extent, low, high);
+                                    solid, r.extent, s.low, s.high);
                 Covered& c = covered_[placement];
-                c.low = low;
-                c.high = high;
+                c.low = s.low;
+                c.high = s.high;
                 auto keep = [&](auto& out, std::size_t& used, auto* stretch) {
-                    if (out.size() < used + sent)
-                        out.resize(std::max(2 * out.size(), used + sent));
+                    if (out.size() < used + s.count)
+                        out.resize(std::max(2 * out.size(), used + s.count));
                     c.offset = used;
-                    for (std::uint32_t b = 0; b < n; ++b)
-                        used += part.filter.Keep(stretch + firsts[b], counts[b], out.data() + used);
-                    c.count = static_cast<std::uint32_t>(used - c.offset);
+                    c.count = part.filter.Keep(stretch + s.first, s.count, out.data() + used);
+                    used += c.count;
                 };
                 if (r.indexBytes == 4)
                     keep(part.indices32, part.used32,
@@ -781,7 +759,7 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
                 else
                     keep(part.indices16, part.used16,
                          reinterpret_cast<const std::uint16_t*>(triangles));
-                part.leftOut += sent - c.count;
+                part.leftOut += s.count - c.count;
             }
         }
     };
