@@ -492,11 +492,13 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         const int mode = body.GetDisplayMode();
         return (mode == 2 || mode == 3) && !isTranslucent(body);
     };
+    auto drawsTranslucentFaces = [&](const KelGLBody& body) {
+        const int mode = body.GetDisplayMode();
+        return (mode == 2 || mode == 3) && isTranslucent(body);
+    };
     indicesLeftOut_ = 0;
-    // Opaque faces only: in a blended frame llvmpipe may give a pixel a slightly different colour
-    // when triangles that draw nothing are left out of the same draw (one plate of 84,000
-    // triangles in X-ray showed it), so translucent bodies are sent whole.
-    const bool covering = leaveOutUncovered_ && ChooseCovered(drawsOpaqueFaces);
+    const bool covering =
+        leaveOutUncovered_ && ChooseCovered(drawsOpaqueFaces, drawsTranslucentFaces);
     // Faces are sent as the runs that can face the viewer (when `covering`, only those of their
     // triangles that can draw a pixel), or with `ownOrder` all of them in the solid's own order
     // (which decides what a translucent body shows of itself).
@@ -506,7 +508,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
         if (count == 0)
             return;
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
-            if (covering && kind == GL_TRIANGLES && !ownOrder) {
+            if (covering && kind == GL_TRIANGLES) {
                 const Covered& c = covered_[item.firstMatrix + k];
                 if (c.count == 0)
                     continue;
@@ -620,7 +622,7 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
                 if (!normals)
                     glEnableClientState(GL_NORMAL_ARRAY);
                 normals = true;
-                bind(triangleBuffer_);
+                bind(covering ? coveredBuffer_ : triangleBuffer_);
                 draw(item, GL_TRIANGLES, true);
             }
             if ((mode == 1 || mode == 3) && !options.moving) {
@@ -699,7 +701,8 @@ KelSceneRenderer::Stretch KelSceneRenderer::FacingStretch(const KelSolidRange& r
 // Chooses, for each placement of the bodies whose faces are drawn opaque, the triangles of its
 // facing stretch that can draw a pixel, and puts them in the covered buffer. False, with nothing
 // chosen, where the model's buffers cannot be read or the frame is multisampled.
-template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces drawsFaces) {
+template <class Opaque, class Translucent>
+bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucentFaces) {
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     if (sampleBuffers != 0 || buffers_->bytes[0] == 0 || buffers_->bytes[2] == 0)
@@ -731,27 +734,46 @@ template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces draw
         for (std::size_t i = begin; i < end; ++i) {
             const DrawItem& item = items_[i];
             const KelSolidRange& r = *item.range;
-            if (r.triangleCount == 0 || !drawsFaces(*item.body))
+            const bool opaque = opaqueFaces(*item.body);
+            if (r.triangleCount == 0 || (!opaque && !translucentFaces(*item.body)))
                 continue;
             const float* solid = positions + 3 * std::size_t(r.vertexFirst);
             const unsigned char* triangles = indices + r.triangleOffset;
             for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
                 const std::uint32_t placement = item.firstMatrix + k;
-                const Stretch s = FacingStretch(r, solidViews_[placement]);
-                if (s.count == 0)
+                const KelSolidView& view = solidViews_[placement];
+                // Opaque faces: the stretch that can face the viewer; translucent ones: the
+                // stretches that give the solid's own order.
+                std::uint32_t firsts[kMaxTriangleBlocks], counts[kMaxTriangleBlocks];
+                std::uint32_t n = 0, low = 0, high = r.faceVertexCount - 1;
+                if (opaque) {
+                    const Stretch s = FacingStretch(r, view);
+                    firsts[0] = s.first;
+                    counts[0] = s.count;
+                    n = s.count > 0 ? 1 : 0;
+                    low = s.low;
+                    high = s.high;
+                } else {
+                    n = OwnOrder(r, view, firsts, counts);
+                }
+                std::uint32_t sent = 0;
+                for (std::uint32_t b = 0; b < n; ++b)
+                    sent += counts[b];
+                if (sent == 0)
                     continue;
                 part.filter.Prepare(KelMakeWindowTransform(&matrices_[16 * std::size_t(placement)],
                                                            projection, viewport),
-                                    solid, r.extent, s.low, s.high);
+                                    solid, r.extent, low, high);
                 Covered& c = covered_[placement];
-                c.low = s.low;
-                c.high = s.high;
+                c.low = low;
+                c.high = high;
                 auto keep = [&](auto& out, std::size_t& used, auto* stretch) {
-                    if (out.size() < used + s.count)
-                        out.resize(std::max(2 * out.size(), used + s.count));
+                    if (out.size() < used + sent)
+                        out.resize(std::max(2 * out.size(), used + sent));
                     c.offset = used;
-                    c.count = part.filter.Keep(stretch + s.first, s.count, out.data() + used);
-                    used += c.count;
+                    for (std::uint32_t b = 0; b < n; ++b)
+                        used += part.filter.Keep(stretch + firsts[b], counts[b], out.data() + used);
+                    c.count = static_cast<std::uint32_t>(used - c.offset);
                 };
                 if (r.indexBytes == 4)
                     keep(part.indices32, part.used32,
@@ -759,7 +781,7 @@ template <class DrawsFaces> bool KelSceneRenderer::ChooseCovered(DrawsFaces draw
                 else
                     keep(part.indices16, part.used16,
                          reinterpret_cast<const std::uint16_t*>(triangles));
-                part.leftOut += s.count - c.count;
+                part.leftOut += sent - c.count;
             }
         }
     };

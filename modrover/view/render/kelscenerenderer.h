@@ -73,7 +73,8 @@ private:
     };
     Stretch FacingStretch(const KelSolidRange& range, const KelSolidView& view) const;
     std::uint32_t DrawFacingRuns(const KelSolidRange& range, const KelSolidView& view);
-    template <class DrawsFaces> bool ChooseCovered(DrawsFaces drawsFaces);
+    template <class Opaque, class Translucent>
+    bool ChooseCovered(Opaque opaqueFaces, Translucent translucentFaces);
     std::uint32_t OwnOrder(const KelSolidRange& range, const KelSolidView& view,
                            std::uint32_t* firsts, std::uint32_t* counts) const;
     std::uint32_t DrawOwnOrder(const KelSolidRange& range, const KelSolidView& view);
@@ -109,8 +110,8 @@ private:
     std::vector<KelSolidView> solidViews_; // the viewer in each placement's solid coordinates
     int drawnBodies_ = 0;
     std::uint32_t submitted_ = 0; // indices sent since the last flush
-    // For each placement of the opaque faces, where its triangles that can draw a pixel lie in
-    // the covered buffer: 16-bit indices first, then 32-bit ones.
+    // For each placement of the faces, where its triangles that can draw a pixel lie in the
+    // covered buffer: 16-bit indices first, then 32-bit ones.
     struct Covered {
         std::size_t offset = 0; // bytes
         std::uint32_t count = 0;
