@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "kelcoverage.h"
@@ -28,11 +29,12 @@ struct Case {
 };
 
 std::vector<std::uint16_t> Filter(const KelWindowTransform& t, const std::vector<float>& positions,
-                                  const std::vector<std::uint16_t>& indices) {
+                                  const std::vector<std::uint16_t>& indices,
+                                  double extent = 100.0) {
     KelCoverageFilter filter;
     std::vector<std::uint16_t> out(indices.size());
     const auto last = std::uint32_t(positions.size() / 3 - 1);
-    out.resize(filter.Filter(t, positions.data(), 100.0, 0, last, indices.data(),
+    out.resize(filter.Filter(t, positions.data(), extent, 0, last, indices.data(),
                              std::uint32_t(indices.size()), out.data()));
     return out;
 }
@@ -71,6 +73,11 @@ TEST(Coverage, TrianglesHoldingNoPixelCentreOrTurnedAwayAreLeftOutInOrder) {
         }
     }
     EXPECT_EQ(Filter(t, positions, all), expected);
+
+    // A corner that is not a number (the solid's extent is then infinite): the triangle is kept.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> broken = {2.6f, 1.0f, 0.0f, 3.4f, 1.0f, 0.0f, nan, 5.0f, 0.0f};
+    EXPECT_EQ(Filter(t, broken, {0, 1, 2}, std::numeric_limits<double>::infinity()).size(), 3u);
 }
 
 TEST(Coverage, PerspectiveLeavesOutSmallTrianglesAndKeepsThoseReachingBehindTheEye) {

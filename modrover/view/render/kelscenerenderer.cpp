@@ -698,9 +698,10 @@ KelSceneRenderer::Stretch KelSceneRenderer::FacingStretch(const KelSolidRange& r
     return stretch;
 }
 
-// Chooses, for each placement of the bodies whose faces are drawn opaque, the triangles of its
-// facing stretch that can draw a pixel, and puts them in the covered buffer. False, with nothing
-// chosen, where the model's buffers cannot be read or the frame is multisampled.
+// Chooses, for each placement of the bodies whose faces are drawn, the triangles that can draw a
+// pixel, and puts them in the covered buffer: of the facing stretch for opaque faces, of the
+// solid's own order for translucent ones. False, with nothing chosen, where the model's buffers
+// cannot be read or the frame is multisampled.
 template <class Opaque, class Translucent>
 bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucentFaces) {
     GLint sampleBuffers = 0;

@@ -45,9 +45,9 @@ public:
     // Bodies drawn by the last frame (after culling).
     int DrawnBodies() const { return drawnBodies_; }
 
-    // Whether the opaque faces are sent without the triangles that cannot draw a pixel (see
-    // kelcoverage.h): on for software rasterisers, where it saves about a quarter of a frame at a
-    // view of a whole model; a graphics processor discards such triangles in its own hardware.
+    // Whether faces are sent without the triangles that cannot draw a pixel (see kelcoverage.h):
+    // on for software rasterisers, where it saves about a third of a frame at a view of a whole
+    // model; a graphics processor discards such triangles in its own hardware.
     bool LeavesOutUncovered() const { return leaveOutUncovered_; }
     void SetLeaveOutUncovered(bool on) { leaveOutUncovered_ = on; }
     // Triangle indices the last frame left out so.

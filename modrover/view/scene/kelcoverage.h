@@ -5,7 +5,9 @@
 // The view leaves such triangles out before they reach the driver, with those turned away from the
 // viewer (face culling would draw none of them). A triangle is left out only by a clear margin,
 // which takes in the driver's snapping of vertices to a fraction of a pixel and the rounding of its
-// single-precision arithmetic, so the frame shows exactly what sending every triangle shows.
+// single-precision arithmetic, so no triangle left out would have drawn a pixel. (llvmpipe may
+// still draw a pixel or two of a large draw otherwise when other triangles of it are left out,
+// far from any of them.)
 
 #include <cstdint>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -385,8 +386,14 @@ void Tessellate(const KelModelDoc& doc, bool sortByFacing, KelSceneArrays& a,
         r.vertexCount = s.VertexCount();
         r.faceVertexCount = s.faceVertexCount;
         r.indexBytes = r.vertexCount <= 65536 ? 2 : 4;
-        for (std::size_t i = 0; i < 3 * std::size_t(s.faceVertexCount); ++i)
-            r.extent = std::max(r.extent, std::fabs(s.positions[i]));
+        // A coordinate that is not a number makes the extent infinite, so that no vertex of the
+        // solid is taken to lie near a view without being looked at.
+        for (std::size_t i = 0; i < 3 * std::size_t(s.faceVertexCount); ++i) {
+            const float magnitude = std::fabs(s.positions[i]);
+            r.extent = magnitude <= r.extent   ? r.extent
+                       : std::isnan(magnitude) ? std::numeric_limits<float>::infinity()
+                                               : magnitude;
+        }
         a.positions.append(s.positions.data(), s.positions.size());
         a.normals.append(s.normals.data(), s.normals.size());
         AppendIndices(a.triangleIndices, s.triangles, r.indexBytes, r.triangleOffset);

@@ -45,7 +45,7 @@ struct KelSolidRange {
     std::uint32_t blockCount = 0;
     float centre[3] = {0.0f, 0.0f, 0.0f};
     float radius = 0.0f;
-    // The largest magnitude of a face vertex's coordinates.
+    // The largest magnitude of a face vertex's coordinates; infinite where one is not a number.
     float extent = 0.0f;
 };
 
