@@ -10,7 +10,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "kelcamera.h"
 #include "kelglclash.h"
@@ -426,45 +429,47 @@ TEST_F(RenderTest, FacesOrderedByFacingDrawTheSamePicture) {
     EXPECT_EQ(compared, 80);
 }
 
-// Leaving out the triangles that cannot draw a pixel gives the same picture: frames of many small
-// bodies (most of whose triangles lie between pixel centres), of the sample frame and of a plate
-// with 576 holes, shaded, with edges, with translucent members and in X-ray, in orthographic and
-// perspective views, against the same frames sent every triangle. llvmpipe may draw a pixel or two
-// of a large draw otherwise when other triangles of it are left out (seen with that plate, far from
-// any triangle left out), so a frame may differ in at most two pixels; a triangle wrongly left out
-// differs in far more.
-TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) {
+namespace {
+
+// A plate with so many holes that its solid's indices take 32 bits.
+void BuildHoledPlate(KelModelDoc& doc) {
+    auto* mark = new KelGLMark("P9", "PL", "S275");
+    std::vector<SampleProfile> holes;
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j)
+            holes.push_back(CircleProfile(-950 + 80 * i, -950 + 80 * j, 25));
+    ExtrudeProfile(*mark, RectangleProfile(-1000, -1000, 1000, 1000), holes, 20);
+    doc.solids.push_back(mark);
+    auto* plate = new KelGLPlate;
+    plate->SetSolid(mark);
+    plate->SetPlacement({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    plate->SetColour(0.2f, 0.8f, 0.2f);
+    doc.bodies.push_back(plate);
+    doc.firstFittingIndex = 0;
+}
+
+// Frames of many small bodies (most of whose triangles lie between pixel centres; enough of them
+// to be chosen on two threads), of the sample frame and of the holed plate, shaded, with edges,
+// with translucent members and in X-ray with every third body highlighted, at two sizes from eight
+// directions in orthographic and perspective views: each drawn by two views of one model, `a` and
+// `b` as `setUp` makes them, and handed to `check` with a description. Returns how many were
+// compared, or -1 where the driver is not a software rasteriser.
+template <class SetUp, class Check> int CompareViews(SetUp setUp, Check check) {
     KelModelDoc many;
     BuildLargeModel(many, 3000);
     KelModelDoc frame;
     BuildSampleFrame(frame);
-    // A plate with so many holes that its solid's indices take 32 bits.
     KelModelDoc holed;
-    {
-        auto* mark = new KelGLMark("P9", "PL", "S275");
-        std::vector<SampleProfile> holes;
-        for (int i = 0; i < 24; ++i)
-            for (int j = 0; j < 24; ++j)
-                holes.push_back(CircleProfile(-950 + 80 * i, -950 + 80 * j, 25));
-        ExtrudeProfile(*mark, RectangleProfile(-1000, -1000, 1000, 1000), holes, 20);
-        holed.solids.push_back(mark);
-        auto* plate = new KelGLPlate;
-        plate->SetSolid(mark);
-        plate->SetPlacement({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
-        plate->SetColour(0.2f, 0.8f, 0.2f);
-        holed.bodies.push_back(plate);
-        holed.firstFittingIndex = 0;
-    }
+    BuildHoledPlate(holed);
     int compared = 0;
     for (KelModelDoc* doc : {&many, &frame, &holed}) {
         const auto model = std::make_shared<KelSceneModel>(*doc);
-        KelOffscreenView leaving(model);
-        KelOffscreenView sending(model);
-        ASSERT_TRUE(leaving.IsValid()) << leaving.Error().toStdString();
-        if (!leaving.Renderer()->LeavesOutUncovered())
-            GTEST_SKIP() << "the driver is not a software rasteriser";
-        sending.Renderer()->SetLeaveOutUncovered(false);
-        std::uint64_t leftOut = 0;
+        KelOffscreenView a(model);
+        KelOffscreenView b(model);
+        EXPECT_TRUE(a.IsValid()) << a.Error().toStdString();
+        if (!a.IsValid() || !a.Renderer()->LeavesOutUncovered())
+            return -1;
+        setUp(*a.Renderer(), *b.Renderer());
         for (const Look& look : kLooks) {
             const KelViewSettings settings = Apply(look, *doc);
             // In X-ray the highlighted bodies stay opaque: every third one here, and the plate.
@@ -475,20 +480,73 @@ TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) 
                     for (const bool perspective : {false, true}) {
                         const KelCamera camera =
                             TurnedFit(*model, direction, perspective, w, h, 3, 2);
-                        const QImage a = leaving.Render(camera, settings, w, h, {});
-                        const QImage b = sending.Render(camera, settings, w, h, {});
-                        ASSERT_FALSE(a.isNull());
-                        EXPECT_LE(CountDifferent(a, b), 2)
-                            << look.name << " size " << w << " direction " << direction
-                            << (perspective ? " perspective" : "");
-                        leftOut += leaving.Renderer()->IndicesLeftOut();
-                        EXPECT_EQ(sending.Renderer()->IndicesLeftOut(), 0u);
-                        EXPECT_GT(CountNot(a, a.pixel(0, 0)), 100);
+                        const QImage imageA = a.Render(camera, settings, w, h, {});
+                        const QImage imageB = b.Render(camera, settings, w, h, {});
+                        EXPECT_FALSE(imageA.isNull());
+                        if (imageA.isNull())
+                            return compared;
+                        EXPECT_GT(CountNot(imageA, imageA.pixel(0, 0)), 100);
+                        std::ostringstream what;
+                        what << doc->bodies.size() << " bodies, " << look.name << ", size " << w
+                             << ", direction " << direction << (perspective ? ", perspective" : "");
+                        check(imageA, imageB, *a.Renderer(), *b.Renderer(), what.str());
                         ++compared;
                     }
         }
-        // Each model had triangles left out.
-        EXPECT_GT(leftOut, 0u);
     }
+    return compared;
+}
+
+} // namespace
+
+// Leaving out the triangles that cannot draw a pixel gives the same picture as sending every
+// triangle. llvmpipe may draw a pixel or two of a large draw otherwise when other triangles of it
+// are left out (seen with the holed plate, far from any triangle left out), so a frame may differ
+// in at most two pixels; a triangle wrongly left out differs in far more.
+TEST_F(RenderTest, TrianglesThatDrawNoPixelAreLeftOutWithoutChangingThePicture) {
+    std::map<unsigned long, std::uint64_t> leftOut; // by the model's bodies
+    const int compared = CompareViews(
+        [](KelSceneRenderer& leaving, KelSceneRenderer& sending) {
+            leaving.SetPlaceFacesOnProcessor(false);
+            sending.SetLeaveOutUncovered(false);
+        },
+        [&](const QImage& a, const QImage& b, const KelSceneRenderer& leaving,
+            const KelSceneRenderer& sending, const std::string& what) {
+            EXPECT_LE(CountDifferent(a, b), 2) << what;
+            leftOut[std::stoul(what)] += leaving.IndicesLeftOut();
+            EXPECT_EQ(sending.IndicesLeftOut(), 0u);
+        });
+    if (compared < 0)
+        GTEST_SKIP() << "the driver is not a software rasteriser";
+    EXPECT_EQ(compared, 384);
+    // Each model had triangles left out.
+    EXPECT_EQ(leftOut.size(), 3u);
+    for (const auto& [bodies, indices] : leftOut)
+        EXPECT_GT(indices, 0u) << bodies << " bodies";
+}
+
+// Opaque faces placed on the processor and sent a colour at a time draw the picture of the same
+// faces sent body by body with their matrices. The driver's single-precision products round
+// differently from the placing's, which can move a colour by a level or an edge pixel to the
+// other side; a fault (a vertex, normal, colour or run misplaced) changes whole faces.
+TEST_F(RenderTest, FacesPlacedOnTheProcessorDrawTheSamePicture) {
+    const int compared = CompareViews(
+        [](KelSceneRenderer& placing, KelSceneRenderer& matrices) {
+            matrices.SetPlaceFacesOnProcessor(false);
+            EXPECT_TRUE(placing.PlacesFacesOnProcessor());
+        },
+        [](const QImage& a, const QImage& b, const KelSceneRenderer&, const KelSceneRenderer&,
+           const std::string& what) {
+            int moved = 0, changed = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    moved += Near(a.pixel(x, y), b.pixel(x, y), 2) ? 0 : 1;
+                    changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+                }
+            EXPECT_LE(moved, 24) << what;
+            EXPECT_LE(changed, 48) << what;
+        });
+    if (compared < 0)
+        GTEST_SKIP() << "the driver is not a software rasteriser";
     EXPECT_EQ(compared, 384);
 }

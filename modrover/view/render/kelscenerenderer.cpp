@@ -23,6 +23,7 @@
 #include "kelglbody.h"
 #include "kelglclash.h"
 #include "kelglgrid.h"
+#include "kelplacedfaces.h"
 #include "kelscenemodel.h"
 #include "kelviewsettings.h"
 #include "modeldoc.h"
@@ -133,9 +134,13 @@ KelSceneRenderer::KelSceneRenderer(std::shared_ptr<const KelSceneModel> model, b
 // The buffers of one model, shared by every context of the share group that draws it; freed with
 // the last renderer of the model (a context of the group is then current).
 struct KelSceneRenderer::Buffers {
-    GLuint ids[4] = {0, 0, 0, 0}; // vertices, normals, triangle indices, line indices
-    GLsizeiptr bytes[4] = {0, 0, 0, 0};
-    ~Buffers() { glDeleteBuffers(4, ids); }
+    // Vertices, normals, triangle indices, line indices; then placed faces, a piece at a time:
+    // their vertices and normals, and their triangles.
+    GLuint ids[6] = {0, 0, 0, 0, 0, 0};
+    GLsizeiptr bytes[6] = {0, 0, 0, 0, 0, 0};
+    CoveredPart parts[2];
+    KelPlacedFaces placed;
+    ~Buffers() { glDeleteBuffers(6, ids); }
 };
 
 namespace {
@@ -182,7 +187,7 @@ void KelSceneRenderer::Initialise() {
         // The arrays are given back chunk by chunk as they go into the buffers (which the
         // software drivers keep in the process's memory), so that the geometry is not held twice.
         const std::unique_ptr<KelSceneArrays> arrays = model_->geometry.TakeArrays();
-        glGenBuffers(4, buffers_->ids);
+        glGenBuffers(6, buffers_->ids);
         auto upload = [this](GLenum target, int which, auto& data) {
             const GLuint buffer = buffers_->ids[which];
             glBindBuffer(target, buffer);
@@ -540,20 +545,24 @@ void KelSceneRenderer::DrawBodies(const KelCamera& camera, const KelViewSettings
     // Faces of the opaque bodies, lit. Their colours are opaque, so blending would give the same
     // pixels at the cost of reading each one first.
     glDisable(GL_BLEND);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, covering ? coveredBuffer_ : triangleBuffer_);
     float last[3] = {-1.0f, -1.0f, -1.0f};
-    for (const DrawItem& item : items_) {
-        const KelGLBody& body = *item.body;
-        if (!drawsOpaqueFaces(body))
-            continue;
-        float c[3];
-        colourOf(body, c);
-        if (!std::equal(c, c + 3, last)) {
-            glColor3fv(c);
-            TakeColourAsMaterial();
-            std::copy(c, c + 3, last);
+    if (covering && placed_) {
+        DrawPlacedFaces(drawsOpaqueFaces, colourOf);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, covering ? coveredBuffer_ : triangleBuffer_);
+        for (const DrawItem& item : items_) {
+            const KelGLBody& body = *item.body;
+            if (!drawsOpaqueFaces(body))
+                continue;
+            float c[3];
+            colourOf(body, c);
+            if (!std::equal(c, c + 3, last)) {
+                glColor3fv(c);
+                TakeColourAsMaterial();
+                std::copy(c, c + 3, last);
+            }
+            draw(item, GL_TRIANGLES);
         }
-        draw(item, GL_TRIANGLES);
     }
 
     // Edges of the opaque bodies, unlit: in the edge colour with the faces, else the body's.
@@ -704,6 +713,7 @@ KelSceneRenderer::Stretch KelSceneRenderer::FacingStretch(const KelSolidRange& r
 // cannot be read or the frame is multisampled.
 template <class Opaque, class Translucent>
 bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucentFaces) {
+    placed_ = false;
     GLint sampleBuffers = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     if (sampleBuffers != 0 || buffers_->bytes[0] == 0 || buffers_->bytes[2] == 0)
@@ -714,12 +724,28 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleBuffer_);
     const auto* indices = static_cast<const unsigned char*>(
         glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, buffers_->bytes[2], GL_MAP_READ_BIT));
-    if (positions == nullptr || indices == nullptr) {
+    // The normals only where opaque faces are placed on the processor.
+    const std::int16_t* normals = nullptr;
+    if (placeFacesOnProcessor_ && buffers_->bytes[1] > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, normalBuffer_);
+        normals = static_cast<const std::int16_t*>(
+            glMapBufferRange(GL_ARRAY_BUFFER, 0, buffers_->bytes[1], GL_MAP_READ_BIT));
+    }
+    placed_ = normals != nullptr;
+    auto unmap = [&] {
+        if (normals != nullptr) {
+            glBindBuffer(GL_ARRAY_BUFFER, normalBuffer_);
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+        }
         if (indices != nullptr)
             glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         if (positions != nullptr)
             glUnmapBuffer(GL_ARRAY_BUFFER);
+    };
+    if (positions == nullptr || indices == nullptr) {
+        unmap();
+        placed_ = false;
         return false;
     }
     double projection[16];
@@ -802,13 +828,14 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
     std::exception_ptr failures[2];
     auto chooseSafely = [&](std::size_t begin, std::size_t end, int p) {
         try {
-            choose(begin, end, parts_[p]);
+            choose(begin, end, buffers_->parts[p]);
         } catch (...) {
             failures[p] = std::current_exception();
         }
     };
-    parts_[1].used16 = parts_[1].used32 = 0;
-    parts_[1].leftOut = 0;
+    CoveredPart* parts = buffers_->parts;
+    parts[1].used16 = parts[1].used32 = 0;
+    parts[1].leftOut = 0;
     std::thread second;
     if (split < items_.size()) {
         try {
@@ -822,16 +849,23 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
         second.join();
     else if (split < items_.size())
         chooseSafely(split, items_.size(), 1);
+    // The vertices and normals stay mapped while the opaque faces are placed (no draw reads them).
     glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
+    mappedPositions_ = positions;
+    mappedNormals_ = normals;
+    if (!placed_)
+        UnmapPlacing();
     for (const std::exception_ptr& failure : failures)
-        if (failure)
+        if (failure) {
+            UnmapPlacing();
+            placed_ = false;
             std::rethrow_exception(failure);
+        }
+    split_ = split;
 
     // The 16-bit indices of both parts, then from the next multiple of four bytes the 32-bit ones.
-    const CoveredPart& a = parts_[0];
-    const CoveredPart& b = parts_[1];
+    const CoveredPart& a = parts[0];
+    const CoveredPart& b = parts[1];
     const std::size_t start16[2] = {0, 2 * a.used16};
     const std::size_t bytes16 = 2 * (a.used16 + b.used16);
     const std::size_t start32[2] = {(bytes16 + 3) & ~std::size_t(3),
@@ -840,7 +874,7 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coveredBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
     for (int p = 0; p < 2; ++p) {
-        const CoveredPart& part = parts_[p];
+        const CoveredPart& part = parts[p];
         if (part.used16 > 0)
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(start16[p]),
                             GLsizeiptr(2 * part.used16), part.indices16.data());
@@ -854,6 +888,7 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
         const int p = i < split ? 0 : 1;
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
             Covered& c = covered_[item.firstMatrix + k];
+            c.first = static_cast<std::uint32_t>(c.offset);
             c.offset =
                 item.range->indexBytes == 4 ? start32[p] + 4 * c.offset : start16[p] + 2 * c.offset;
         }
@@ -936,6 +971,106 @@ std::uint32_t KelSceneRenderer::DrawOwnOrder(const KelSolidRange& r, const KelSo
                                       r.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                                       offsets, GLsizei(n), bases);
     return sent;
+}
+
+void KelSceneRenderer::UnmapPlacing() {
+    if (mappedNormals_ != nullptr) {
+        glBindBuffer(GL_ARRAY_BUFFER, normalBuffer_);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    if (mappedPositions_ != nullptr) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    mappedNormals_ = nullptr;
+    mappedPositions_ = nullptr;
+}
+
+// The chosen opaque faces placed in the view's coordinates a piece at a time, each piece sent as
+// one draw for each run of bodies of one colour, with no matrix of their own. A piece stays in the
+// processor's cache, and the rasteriser's threads start on it while the next is placed.
+template <class Opaque, class Colour>
+void KelSceneRenderer::DrawPlacedFaces(Opaque opaqueFaces, Colour colourOf) {
+    constexpr std::size_t kPieceVertices = std::size_t(1) << 13;
+    constexpr std::size_t kPieceIndices = std::size_t(1) << 14;
+    KelPlacedFaces& placed = buffers_->placed;
+    placed.Clear();
+    glBindBuffer(GL_ARRAY_BUFFER, buffers_->ids[4]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_->ids[5]);
+    glLoadIdentity();
+    // The buffers only grow: the driver has taken a draw's vertices and indices when it returns.
+    auto fit = [this](GLenum target, int which, std::size_t bytes) {
+        if (buffers_->bytes[which] < GLsizeiptr(bytes)) {
+            buffers_->bytes[which] = GLsizeiptr(bytes);
+            glBufferData(target, buffers_->bytes[which], nullptr, GL_STREAM_DRAW);
+        }
+    };
+    auto send = [&] {
+        const std::size_t indices = placed.IndexCount();
+        if (indices == 0)
+            return;
+        const std::size_t vertexBytes = 3 * sizeof(float) * placed.VertexCount();
+        fit(GL_ARRAY_BUFFER, 4, 2 * std::max(vertexBytes, 3 * sizeof(float) * kPieceVertices));
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexBytes), placed.Positions());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(vertexBytes), GLsizeiptr(vertexBytes),
+                        placed.Normals());
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const GLvoid*>(vertexBytes));
+        const std::size_t indexBytes = sizeof(std::uint32_t) * indices;
+        fit(GL_ELEMENT_ARRAY_BUFFER, 5,
+            std::max(indexBytes, sizeof(std::uint32_t) * kPieceIndices));
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indexBytes), placed.Indices());
+        glDrawRangeElements(GL_TRIANGLES, 0, GLuint(placed.VertexCount() - 1), GLsizei(indices),
+                            GL_UNSIGNED_INT, nullptr);
+        Submitted(std::uint32_t(indices));
+        placed.Clear();
+    };
+    try {
+        float last[3] = {-1.0f, -1.0f, -1.0f};
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const DrawItem& item = items_[i];
+            if (!opaqueFaces(*item.body))
+                continue;
+            const CoveredPart& part = buffers_->parts[i < split_ ? 0 : 1];
+            const KelSolidRange& r = *item.range;
+            const float* positions = mappedPositions_ + 3 * std::size_t(r.vertexFirst);
+            const std::int16_t* normals = mappedNormals_ + 3 * std::size_t(r.vertexFirst);
+            float c[3];
+            colourOf(*item.body, c);
+            for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
+                const Covered& covered = covered_[item.firstMatrix + k];
+                if (covered.count == 0)
+                    continue;
+                if (!std::equal(c, c + 3, last)) {
+                    send();
+                    glColor3fv(c);
+                    TakeColourAsMaterial();
+                    std::copy(c, c + 3, last);
+                }
+                const std::size_t span = std::size_t(covered.high - covered.low) + 1;
+                if (placed.VertexCount() + std::min<std::size_t>(span, covered.count) >
+                        kPieceVertices ||
+                    placed.IndexCount() + covered.count > kPieceIndices)
+                    send();
+                const float* modelView = &matrices_[16 * std::size_t(item.firstMatrix + k)];
+                if (r.indexBytes == 4)
+                    placed.Add(modelView, positions, normals, covered.low, covered.high,
+                               part.indices32.data() + covered.first, covered.count);
+                else
+                    placed.Add(modelView, positions, normals, covered.low, covered.high,
+                               part.indices16.data() + covered.first, covered.count);
+            }
+        }
+        send();
+    } catch (...) {
+        UnmapPlacing();
+        throw;
+    }
+    UnmapPlacing();
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, normalBuffer_);
+    glNormalPointer(GL_SHORT, 0, nullptr);
 }
 
 void KelSceneRenderer::Submitted(std::uint32_t indices) {

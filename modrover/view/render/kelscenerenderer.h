@@ -3,7 +3,8 @@
 // function): background, grid, axis, bodies, clash labels, fly-through sight and ground plane, in
 // this order. Solids are kept once in vertex and index buffers of the context; each body is drawn
 // as its solid's range with its own matrix and colour, all faces first, then all edges unlit,
-// then the translucent members.
+// then the translucent members. On a software rasteriser the opaque faces that can draw a pixel
+// are placed in the view's coordinates each frame and sent a colour at a time instead.
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,11 @@ public:
     void SetLeaveOutUncovered(bool on) { leaveOutUncovered_ = on; }
     // Triangle indices the last frame left out so.
     std::uint64_t IndicesLeftOut() const { return indicesLeftOut_; }
+    // Whether the opaque faces chosen so are placed in the view's coordinates on the processor
+    // (see kelplacedfaces.h), to go to the driver in one draw for each run of bodies of one colour
+    // instead of one draw with its own matrix for each body: on with the choice of faces.
+    bool PlacesFacesOnProcessor() const { return placeFacesOnProcessor_; }
+    void SetPlaceFacesOnProcessor(bool on) { placeFacesOnProcessor_ = on; }
 
     struct Buffers;
 
@@ -78,6 +84,8 @@ private:
     std::uint32_t OwnOrder(const KelSolidRange& range, const KelSolidView& view,
                            std::uint32_t* firsts, std::uint32_t* counts) const;
     std::uint32_t DrawOwnOrder(const KelSolidRange& range, const KelSolidView& view);
+    template <class Opaque, class Colour> void DrawPlacedFaces(Opaque opaqueFaces, Colour colourOf);
+    void UnmapPlacing();
     void DrawSight(const KelCamera& camera, const KelRect& rect);
     void DrawGround(const KelViewSettings& s);
     void DrawText(const KelVector& at, const std::string& text);
@@ -95,6 +103,8 @@ private:
     bool initialised_ = false;
     bool baseVertex_ = false; // the context draws indices from a base vertex
     bool leaveOutUncovered_ = false;
+    bool placeFacesOnProcessor_ = true;
+    bool placed_ = false;        // the frame's opaque faces are placed on the processor
     unsigned coveredBuffer_ = 0; // the triangles of the frame that can draw a pixel
     double view_[16] = {};
     std::vector<std::uint8_t> visible_;
@@ -117,11 +127,13 @@ private:
         std::uint32_t count = 0;
         std::uint32_t low = 0;
         std::uint32_t high = 0;
+        std::uint32_t first = 0; // where its indices start in its part's arrays
     };
     std::vector<Covered> covered_;
     // The bodies are chosen in two parts, on two threads; each part's indices follow those of the
     // part before in the buffer. Arrays keep their size from frame to frame (so that they are not
-    // filled each time); the counts tell how much of them the frame uses.
+    // filled each time); the counts tell how much of them the frame uses. They are kept with the
+    // model's buffers, so that the views of a model share them.
     struct CoveredPart {
         KelCoverageFilter filter;
         std::vector<std::uint16_t> indices16;
@@ -130,6 +142,10 @@ private:
         std::size_t used32 = 0;
         std::uint64_t leftOut = 0;
     };
-    CoveredPart parts_[2];
+    std::size_t split_ = 0; // the first item of the second part
+    // The model's vertices and normals, mapped for reading while the chosen opaque faces are
+    // placed.
+    const float* mappedPositions_ = nullptr;
+    const std::int16_t* mappedNormals_ = nullptr;
     std::uint64_t indicesLeftOut_ = 0;
 };
