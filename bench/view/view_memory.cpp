@@ -4,6 +4,7 @@
 //   bench_view_memory MODEL.mrv [FURTHER_VIEWS]        (default 3)
 
 #include <QApplication>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -29,14 +30,26 @@ double StatusMegabytes(const std::string& key) {
     return 0.0;
 }
 
-// Draws the active view at its size and tells its memory.
+// Draws the active view at its size and tells its memory. A new window's layout settles over a few
+// turns of the event loop: the frame counts once it has the view's size.
 bool DrawActive(CMainFrame& main, const char* what, double before, double first) {
     QApplication::processEvents();
     CModroverView* view = main.ActiveView();
     if (view == nullptr)
         return false;
-    if (view->Frame().isNull())
+    QImage frame;
+    QSize last;
+    for (int turn = 0; turn < 50; ++turn) {
+        frame = view->Frame();
+        const QSize size = view->size();
+        if (size == last && !frame.isNull() && frame.deviceIndependentSize().toSize() == size)
+            break;
+        last = size;
+        QApplication::processEvents();
+    }
+    if (frame.isNull() || frame.deviceIndependentSize().toSize() != view->size())
         return false;
+    frame = QImage();
     QApplication::processEvents();
     const double rss = StatusMegabytes("VmRSS");
     std::printf("%-14s %4d x %4d  resident %7.1f MB  peak %7.1f MB", what, view->width(),
