@@ -53,7 +53,7 @@ TEST(PlacedFaces, VerticesPlacedOnceEachAndNormalsTurnedAsOpenGLTurnsThem) {
     const float k = 23170.0f / 32767.0f;
     ExpectPoint(placed.Normals() + 3 * 4, 0.5f * k, 0, k, "a slanted normal");
 
-    // A matrix with no inverse leaves the normals as they are, as OpenGL does.
+    // A matrix with no inverse leaves the normals as they are, as Mesa does.
     placed.Clear();
     placed.Add(flat, kPositions.data(), kNormals.data(), 0, 4, square, 6);
     ExpectPoint(placed.Normals(), 0, 0, 1, "no inverse");

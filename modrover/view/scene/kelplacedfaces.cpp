@@ -41,7 +41,7 @@ std::uint32_t KelPlacedFaces::Add(const float modelView[16], const float* positi
         m[i] = modelView[i];
     auto at = [&m](int row, int column) { return m[4 * column + row]; };
     // Normals go by the inverse transpose of the upper 3 x 3, the cofactors over the determinant;
-    // where it has no inverse OpenGL leaves normals as they are.
+    // where it has no inverse Mesa leaves normals as they are.
     double n[3][3];
     for (int r = 0; r < 3; ++r) {
         const int r1 = (r + 1) % 3, r2 = (r + 2) % 3;
