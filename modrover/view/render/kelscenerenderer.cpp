@@ -861,7 +861,6 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
             placed_ = false;
             std::rethrow_exception(failure);
         }
-    split_ = split;
 
     // The 16-bit indices of both parts, then from the next multiple of four bytes the 32-bit ones.
     const CoveredPart& a = parts[0];
@@ -886,9 +885,12 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const DrawItem& item = items_[i];
         const int p = i < split ? 0 : 1;
+        const CoveredPart& part = parts[p];
         for (std::uint32_t k = 0; k < item.matrixCount; ++k) {
             Covered& c = covered_[item.firstMatrix + k];
-            c.first = static_cast<std::uint32_t>(c.offset);
+            c.kept = item.range->indexBytes == 4
+                         ? static_cast<const void*>(part.indices32.data() + c.offset)
+                         : static_cast<const void*>(part.indices16.data() + c.offset);
             c.offset =
                 item.range->indexBytes == 4 ? start32[p] + 4 * c.offset : start16[p] + 2 * c.offset;
         }
@@ -1027,11 +1029,9 @@ void KelSceneRenderer::DrawPlacedFaces(Opaque opaqueFaces, Colour colourOf) {
     };
     try {
         float last[3] = {-1.0f, -1.0f, -1.0f};
-        for (std::size_t i = 0; i < items_.size(); ++i) {
-            const DrawItem& item = items_[i];
+        for (const DrawItem& item : items_) {
             if (!opaqueFaces(*item.body))
                 continue;
-            const CoveredPart& part = buffers_->parts[i < split_ ? 0 : 1];
             const KelSolidRange& r = *item.range;
             const float* positions = mappedPositions_ + 3 * std::size_t(r.vertexFirst);
             const std::int16_t* normals = mappedNormals_ + 3 * std::size_t(r.vertexFirst);
@@ -1055,10 +1055,10 @@ void KelSceneRenderer::DrawPlacedFaces(Opaque opaqueFaces, Colour colourOf) {
                 const float* modelView = &matrices_[16 * std::size_t(item.firstMatrix + k)];
                 if (r.indexBytes == 4)
                     placed.Add(modelView, positions, normals, covered.low, covered.high,
-                               part.indices32.data() + covered.first, covered.count);
+                               static_cast<const std::uint32_t*>(covered.kept), covered.count);
                 else
                     placed.Add(modelView, positions, normals, covered.low, covered.high,
-                               part.indices16.data() + covered.first, covered.count);
+                               static_cast<const std::uint16_t*>(covered.kept), covered.count);
             }
         }
         send();

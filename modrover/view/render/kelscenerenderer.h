@@ -127,7 +127,7 @@ private:
         std::uint32_t count = 0;
         std::uint32_t low = 0;
         std::uint32_t high = 0;
-        std::uint32_t first = 0; // where its indices start in its part's arrays
+        const void* kept = nullptr; // the same indices in its part's arrays
     };
     std::vector<Covered> covered_;
     // The bodies are chosen in two parts, on two threads; each part's indices follow those of the
@@ -142,7 +142,6 @@ private:
         std::size_t used32 = 0;
         std::uint64_t leftOut = 0;
     };
-    std::size_t split_ = 0; // the first item of the second part
     // The model's vertices and normals, mapped for reading while the chosen opaque faces are
     // placed.
     const float* mappedPositions_ = nullptr;
