@@ -758,6 +758,7 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
     auto choose = [&](std::size_t begin, std::size_t end, CoveredPart& part) {
         part.used16 = part.used32 = 0;
         part.leftOut = 0;
+        part.translucent = false;
         for (std::size_t i = begin; i < end; ++i) {
             const DrawItem& item = items_[i];
             const KelSolidRange& r = *item.range;
@@ -809,6 +810,7 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
                     keep(part.indices16, part.used16,
                          reinterpret_cast<const std::uint16_t*>(triangles));
                 part.leftOut += sent - c.count;
+                part.translucent = part.translucent || !opaque;
             }
         }
     };
@@ -836,6 +838,7 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
     CoveredPart* parts = buffers_->parts;
     parts[1].used16 = parts[1].used32 = 0;
     parts[1].leftOut = 0;
+    parts[1].translucent = false;
     std::thread second;
     if (split < items_.size()) {
         try {
@@ -869,10 +872,15 @@ bool KelSceneRenderer::ChooseCovered(Opaque opaqueFaces, Translucent translucent
     const std::size_t bytes16 = 2 * (a.used16 + b.used16);
     const std::size_t start32[2] = {(bytes16 + 3) & ~std::size_t(3),
                                     ((bytes16 + 3) & ~std::size_t(3)) + 4 * a.used32};
-    const std::size_t bytes = start32[1] + 4 * b.used32;
+    // Placed opaque faces are sent from the parts' arrays: the buffer is needed only for
+    // translucent ones (and is emptied when there are none).
+    const std::size_t bytes =
+        placed_ && !a.translucent && !b.translucent ? 0 : start32[1] + 4 * b.used32;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, coveredBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
-    for (int p = 0; p < 2; ++p) {
+    if (bytes > 0 || coveredBytes_ > 0)
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
+    coveredBytes_ = bytes;
+    for (int p = 0; p < 2 && bytes > 0; ++p) {
         const CoveredPart& part = parts[p];
         if (part.used16 > 0)
             glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(start16[p]),

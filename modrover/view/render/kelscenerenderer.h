@@ -106,6 +106,7 @@ private:
     bool placeFacesOnProcessor_ = true;
     bool placed_ = false;        // the frame's opaque faces are placed on the processor
     unsigned coveredBuffer_ = 0; // the triangles of the frame that can draw a pixel
+    std::size_t coveredBytes_ = 0;
     double view_[16] = {};
     std::vector<std::uint8_t> visible_;
     // The bodies of the frame in drawing order, with their model-view matrices.
@@ -141,6 +142,7 @@ private:
         std::size_t used16 = 0;
         std::size_t used32 = 0;
         std::uint64_t leftOut = 0;
+        bool translucent = false; // translucent faces were chosen
     };
     // The model's vertices and normals, mapped for reading while the chosen opaque faces are
     // placed.

@@ -1,11 +1,11 @@
 #pragma once
 // Faces placed in the view's coordinates on the processor. A software rasteriser spends about
-// 5,000 instructions on each draw and each change of matrix, as much as on a dozen triangles; at
-// a view of a whole model most bodies send fewer than that. Placed here, the bodies of one colour
-// go to the driver in one draw with no matrix of their own. Each placement's vertices are those its
-// triangles name, once each; the normals are turned as OpenGL turns them, by the inverse transpose
-// of the model-view matrix, so the lighting is the same (the driver's single-precision products
-// round differently from these, by a level of colour or an edge pixel here and there).
+// 5,000 instructions on a body's draw with its change of matrix, as much as on a dozen triangles;
+// at a view of a whole model most bodies send fewer than that. Placed here, the bodies of one
+// colour go to the driver in one draw with no matrix of their own. Each placement's vertices are
+// those its triangles name, once each; the normals are turned as OpenGL turns them, by the inverse
+// transpose of the model-view matrix, so the lighting is the same (the driver's single-precision
+// products round differently from these, by a level of colour or an edge pixel here and there).
 
 #include <cstdint>
 #include <vector>
