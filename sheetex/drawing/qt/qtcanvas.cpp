@@ -189,6 +189,17 @@ TQtCanvas::TQtCanvas(QPainter& painter) : painter_(painter) {
                 if (image.depth() == 32)
                     rows_ = {image.constBits(), image.bytesPerLine(), image.width(),
                              image.height()};
+                // Thin lines are written into the image's pixels here, as Qt would write them
+                // (Qt sets its line drawer up again for each call, at several times the cost of
+                // a drawing's short line). The painter has the pixels to itself while it paints
+                // on the image, so they are not shared.
+                const bool blended = image.format() == QImage::Format_RGB32 ||
+                                     image.format() == QImage::Format_ARGB32_Premultiplied;
+                if (blended && painter_.opacity() == 1.0 &&
+                    painter_.compositionMode() == QPainter::CompositionMode_SourceOver)
+                    thinLines_.emplace(
+                        reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image.constBits())),
+                        image.bytesPerLine() / 4, image.width(), image.height());
             }
         }
     }
@@ -248,6 +259,8 @@ QFont TQtCanvas::MakeQFont(const TFontSpec& font) {
 void TQtCanvas::SetPen(const TPen& pen) {
     if (pen == pen_)
         return;
+    if (thinLines_ && pen.style != pen_.style)
+        thinLines_->SetStyle(pen.style);
     pen_ = pen;
     penDirty_ = true;
 }
@@ -329,9 +342,28 @@ void TQtCanvas::MoveTo(TDevPoint point) {
     advancePending_ = false;
 }
 
+bool TQtCanvas::WritesLines() const {
+    return thinLines_ && pen_.style != TPenStyle::Clear && pen_.width <= 1 &&
+           pen_.mode == TPenMode::Copy;
+}
+
+namespace {
+
+// The 32-bit pixel of an opaque colour.
+std::uint32_t PixelOf(TColor color) {
+    return 0xff000000u | (color & 0xffu) << 16 | (color & 0xff00u) | (color >> 16 & 0xffu);
+}
+
+} // namespace
+
 void TQtCanvas::LineTo(TDevPoint point) {
-    ApplyPen();
     const TDevPoint from = PenPos();
+    if (WritesLines()) {
+        thinLines_->Line(from, point, PixelOf(pen_.color));
+        pos_ = point;
+        return;
+    }
+    ApplyPen();
     if (rows_.pixels) {
         AskForPixel(rows_, from.x, from.y);
         AskForLine(rows_, from, point);
@@ -343,12 +375,16 @@ void TQtCanvas::LineTo(TDevPoint point) {
 void TQtCanvas::Polyline(const TDevPoint* points, std::size_t count) {
     if (count == 0)
         return;
-    ApplyPen();
     // Points on a straight run change nothing drawn and are left out.
     static std::vector<TDevPoint> kept;
     if (kept.size() < count)
         kept.resize(count);
     const std::size_t n = KeepTurningPoints(points, count, kept.data());
+    if (WritesLines()) {
+        thinLines_->Polyline(kept.data(), n, PixelOf(pen_.color));
+        return;
+    }
+    ApplyPen();
     std::vector<QPoint>& q = PointBuffer(n);
     for (std::size_t i = 0; i < n; ++i)
         q[i] = QPoint(kept[i].x, kept[i].y);

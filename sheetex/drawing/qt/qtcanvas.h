@@ -3,6 +3,7 @@
 // applied to the painter only when something is drawn with them.
 
 #include "canvas.h"
+#include "thinlines.h"
 
 #include <QFont>
 #include <QPen>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 class QPainter;
 
@@ -60,6 +62,8 @@ private:
     const QPen& QtPen(const TPen& pen);
     void ApplyBrush();
     void ApplyFont();
+    // True when the current pen's lines go straight into the image's pixels.
+    bool WritesLines() const;
 
     QPainter& painter_;
     TPen pen_;
@@ -84,6 +88,10 @@ private:
     // The image the canvas draws on, where it is one of 32-bit pixels: the memory under a shape
     // is asked for before Qt draws it.
     TQtImageRows rows_;
+    // Thin lines are written into the image by the canvas itself where Qt would write the same
+    // pixels there (an image of 32-bit pixels Qt blends into, drawn on unmoved, opaque); it
+    // follows the pen's style.
+    std::optional<TThinLines> thinLines_;
     struct TKnownPen {
         TPen pen;
         QPen qpen;
