@@ -153,8 +153,8 @@ TEST(ThinLines, WriteOnlyTheImage) {
     std::vector<std::uint32_t> memory(Row * (H + 2), 0x12345678u);
     std::uint32_t* pixels = memory.data() + Row;
     TThinLines lines(pixels, Row, W, H);
-    const std::vector<TDevPoint> star = {{-50, -50}, {W + 50, H + 50}, {W + 50, -50},
-                                         {-50, H + 50}, {-50, -50}};
+    const std::vector<TDevPoint> star = {
+        {-50, -50}, {W + 50, H + 50}, {W + 50, -50}, {-50, H + 50}, {-50, -50}};
     lines.Polyline(star.data(), star.size(), 0xff000000u);
     lines.Line({-1, -1}, {W, H}, 0xff000000u);
     lines.Line({W, 0}, {W, 0}, 0xff000000u);

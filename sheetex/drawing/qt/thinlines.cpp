@@ -126,48 +126,35 @@ void TThinLines::Polyline(const TDevPoint* points, std::size_t count, std::uint3
 
 bool TThinLines::Clip(double& x1, double& y1, double& x2, double& y2) {
     // One pixel around the image, so that a line is stepped the same however much of it shows.
-    const double xmin = -1.0, xmax = width_ + 1.0;
-    const double ymin = -1.0, ymax = height_ + 1.0;
-    if (x1 < xmin) {
-        if (x2 <= xmin)
-            return lastPixel_.x = INT_MIN, true;
-        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
-        x1 = xmin;
-    } else if (x1 > xmax) {
-        if (x2 >= xmax)
-            return lastPixel_.x = INT_MIN, true;
-        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
-        x1 = xmax;
+    if (ClipAxis(x1, y1, x2, y2, -1.0, width_ + 1.0) ||
+        ClipAxis(y1, x1, y2, x2, -1.0, height_ + 1.0)) {
+        lastPixel_.x = INT_MIN;
+        return true;
+    }
+    return false;
+}
+
+bool TThinLines::ClipAxis(double& a1, double& b1, double& a2, double& b2, double low, double high) {
+    if (a1 < low) {
+        if (a2 <= low)
+            return true;
+        b1 += (b2 - b1) / (a2 - a1) * (low - a1);
+        a1 = low;
+    } else if (a1 > high) {
+        if (a2 >= high)
+            return true;
+        b1 += (b2 - b1) / (a2 - a1) * (high - a1);
+        a1 = high;
     }
     // A segment whose end is cut off leaves no last pixel for the next one to join.
-    if (x2 < xmin) {
+    if (a2 < low) {
         lastPixel_.x = INT_MIN;
-        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
-        x2 = xmin;
-    } else if (x2 > xmax) {
+        b2 += (b2 - b1) / (a2 - a1) * (low - a2);
+        a2 = low;
+    } else if (a2 > high) {
         lastPixel_.x = INT_MIN;
-        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
-        x2 = xmax;
-    }
-    if (y1 < ymin) {
-        if (y2 <= ymin)
-            return lastPixel_.x = INT_MIN, true;
-        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
-        y1 = ymin;
-    } else if (y1 > ymax) {
-        if (y2 >= ymax)
-            return lastPixel_.x = INT_MIN, true;
-        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
-        y1 = ymax;
-    }
-    if (y2 < ymin) {
-        lastPixel_.x = INT_MIN;
-        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
-        y2 = ymin;
-    } else if (y2 > ymax) {
-        lastPixel_.x = INT_MIN;
-        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
-        y2 = ymax;
+        b2 += (b2 - b1) / (a2 - a1) * (high - a2);
+        a2 = high;
     }
     return false;
 }
@@ -258,8 +245,8 @@ template <bool Steep> void TThinLines::Run(int x1, int y1, int x2, int y2, TPixe
                 minor += step;
             }
         } else if (lastDirection_ != direction &&
-                   ((axisAligned && lastAxisAligned_ && apartX != 0 && apartY != 0) ||
-                    apartX > 1 || apartY > 1)) {
+                   ((axisAligned && lastAxisAligned_ && apartX != 0 && apartY != 0) || apartX > 1 ||
+                    apartY > 1)) {
             // A gap at the join: the segment takes one pixel more.
             if (swapped) {
                 ++end;

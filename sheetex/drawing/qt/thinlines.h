@@ -1,6 +1,6 @@
 #pragma once
-// Thin solid and dashed lines written straight into an image of 32-bit pixels, pixel for pixel as Qt's raster
-// engine draws them with a cosmetic pen, no antialiasing and an opaque colour
+// Thin solid and dashed lines written straight into an image of 32-bit pixels, pixel for pixel as
+// Qt's raster engine draws them with a cosmetic pen, no antialiasing and an opaque colour
 // (QPainter::drawLine and drawPolyline on integer points, untransformed). Qt sets up its line
 // drawer again for every call, which costs far more than the few pixels of a line in a drawing;
 // this keeps the state a line needs and nothing else.
@@ -52,6 +52,9 @@ private:
     struct TDasher;
     // Cuts the segment to one pixel around the image; true when nothing of it is left.
     bool Clip(double& x1, double& y1, double& x2, double& y2);
+    // Cuts the segment where its coordinate a leaves [low, high], moving b with it; true when
+    // all of it lies beyond one end.
+    bool ClipAxis(double& a1, double& b1, double& a2, double& b2, double low, double high);
     void Segment(TDevPoint a, TDevPoint b);
     void Segment(double x1, double y1, double x2, double y2);
     // Steps a clipped segment given in 26.6 fixed point.
