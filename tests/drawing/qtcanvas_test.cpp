@@ -2,9 +2,11 @@
 #include "qtcanvas.h"
 #include "textmeasure.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,79 @@ TEST(QtCanvas, DrawsWhatAPainterDraws) {
                 << surface.name << ", pen " << pen.width << " " << static_cast<int>(pen.style)
                 << " " << static_cast<int>(pen.mode);
         }
+    }
+}
+
+// Texts are drawn straight away the first time they come and laid out for keeping the second
+// time; the third time the kept layout is drawn. Each way must give a painter's own pixels, for
+// texts across three fonts taken in turn, upright and turned by right angles. A text turned by
+// another angle is laid out the first time too: the painter's own text differs from a laid-out
+// one there, and a text must look the same every time.
+TEST(QtCanvas, TextsDrawTheSameFirstSecondAndThirdTime) {
+    struct TCase {
+        const char* face;
+        int height;
+        bool fixedPitch;
+        int escapement;
+        TDevPoint at;
+        const char16_t* text;
+    };
+    const TCase cases[] = {
+        {"DejaVu Sans", -14, false, 0, {5, 20}, u"Kept Ag 1"},
+        {"DejaVu Sans Mono", -9, true, 0, {60, 14}, u"B1207 pq"},
+        {"DejaVu Sans", -20, false, 900, {30, 110}, u"Turned Qy"},
+        {"DejaVu Sans", -14, false, 450, {90, 100}, u"Half turned"},
+        {"DejaVu Sans Mono", -9, true, 2700, {150, 20}, u"Down 7%"},
+        {"DejaVu Sans", -20, false, 0, {100, 60}, u"Last g"},
+        {"DejaVu Sans Mono", -14, true, 1800, {170, 125}, u"Upside"},
+    };
+    auto font = [](const TCase& c) {
+        TFontSpec f;
+        f.face = c.face;
+        f.height = c.height;
+        f.fixedPitch = c.fixedPitch;
+        f.escapement = c.escapement;
+        f.color = RGBColor(0, 0, 160);
+        return f;
+    };
+    QImage expected(180, 130, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setPen(QColor(0, 0, 160));
+        for (const TCase& c : cases) {
+            painter.setFont(TQtCanvas::MakeQFont(font(c)));
+            painter.save();
+            painter.translate(c.at.x, c.at.y);
+            painter.rotate(-c.escapement / 10.0);
+            if (c.escapement % 900 == 0) {
+                painter.drawText(QPointF(0, 0), QString::fromUtf16(c.text));
+            } else {
+                QStaticText laid(QString::fromUtf16(c.text));
+                laid.setTextFormat(Qt::PlainText);
+                laid.prepare(QTransform(), painter.font());
+                painter.drawStaticText(QPointF(0, -QFontMetricsF(painter.font()).ascent()), laid);
+            }
+            painter.restore();
+        }
+    }
+    int dark = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            dark += qGray(expected.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+    for (int time = 1; time <= 3; ++time) {
+        QImage drawn(expected.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            TQtCanvas canvas(painter);
+            for (const TCase& c : cases) {
+                canvas.SetFont(font(c));
+                canvas.TextOut(c.at, c.text);
+            }
+        }
+        EXPECT_EQ(drawn, expected) << "time " << time;
     }
 }
 

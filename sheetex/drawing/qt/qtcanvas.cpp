@@ -61,7 +61,26 @@ void ForgetLaidOutTexts() {
     cache.lastTexts = nullptr;
 }
 
-QStaticText& LaidOutText(const QString& fontKey, const QString& text, const QFont& font) {
+// Whether the text of that hash (text and font) was asked for before, among the last 65,536
+// or so: four places for each of 16,384 hashes, the one to replace chosen by the hash's own bits.
+bool SeenBefore(std::size_t hash) {
+    static std::vector<std::size_t> seen(16384 * 4, 0);
+    if (hash == 0)
+        hash = 1; // 0 marks an empty place
+    std::size_t* places = seen.data() + (hash & 16383) * 4;
+    for (int i = 0; i < 4; ++i)
+        if (places[i] == hash)
+            return true;
+    places[(hash >> 14) & 3] = hash;
+    return false;
+}
+
+// The laid-out text, or null for a text drawn for the first time where the painter draws it alike
+// without one (firstAlike): a drawing full of different texts (marks, numbers) would lay each out
+// again on every pass, only to drop it from the full cache before the next one. Such a text is
+// laid out for keeping when it comes a second time.
+const QStaticText* LaidOutText(const QString& fontKey, std::size_t fontHash, const QString& text,
+                               const QFont& font, bool firstAlike) {
     TLaidOutTexts& cache = LaidOutTexts();
     static const bool forgetAtExit = [] {
         qAddPostRoutine(ForgetLaidOutTexts);
@@ -78,6 +97,8 @@ QStaticText& LaidOutText(const QString& fontKey, const QString& text, const QFon
     QHash<QString, QStaticText>* texts = textsOfFont();
     auto it = texts->find(text);
     if (it == texts->end()) {
+        if (firstAlike && !SeenBefore(qHash(text, fontHash)))
+            return nullptr;
         if (cache.count >= 8192) {
             ForgetLaidOutTexts();
             texts = textsOfFont();
@@ -89,7 +110,7 @@ QStaticText& LaidOutText(const QString& fontKey, const QString& text, const QFon
         it = texts->insert(text, laid);
         ++cache.count;
     }
-    return *it;
+    return &*it;
 }
 
 void AskForPixel(const TQtImageRows& rows, int x, int y) {
@@ -467,19 +488,33 @@ void TQtCanvas::TextOut(TDevPoint point, std::u16string_view text) {
         penApplied_ = true;
     }
     penDirty_ = true;
-    const QStaticText& laid = LaidOutText(fontKey_, s, qfont_);
-    const QRectF box(0.0, -ascent_, laid.size().width(), laid.size().height());
+    // A text seen for the first time is drawn as it is: the painter lays it out on the way, in
+    // less time than laying it out to keep, and to the same pixels, upright or turned by right
+    // angles. Turned by other angles, the painter's glyphs differ by an edge pixel here and there
+    // from the laid-out text's, so such a text is always laid out, to look the same every time.
+    const bool firstAlike = font_.escapement % 900 == 0;
+    const QStaticText* laid = LaidOutText(fontKey_, fontHash_, s, qfont_, firstAlike);
+    const QRectF box =
+        laid ? QRectF(0.0, -ascent_, laid->size().width(), laid->size().height()) : QRectF();
     if (font_.escapement == 0) {
-        AskForBox(rows_, box.translated(point.x, point.y).toAlignedRect());
-        painter_.drawStaticText(QPointF(point.x, point.y - ascent_), laid);
+        if (laid) {
+            AskForBox(rows_, box.translated(point.x, point.y).toAlignedRect());
+            painter_.drawStaticText(QPointF(point.x, point.y - ascent_), *laid);
+        } else {
+            painter_.drawText(QPointF(point.x, point.y), s);
+        }
     } else {
         const QTransform saved = painter_.worldTransform();
         QTransform turned = saved;
         turned.translate(point.x, point.y);
         turned.rotate(-font_.escapement / 10.0);
-        AskForBox(rows_, turned.mapRect(box).toAlignedRect());
         painter_.setWorldTransform(turned);
-        painter_.drawStaticText(QPointF(0, -ascent_), laid);
+        if (laid) {
+            AskForBox(rows_, turned.mapRect(box).toAlignedRect());
+            painter_.drawStaticText(QPointF(0, -ascent_), *laid);
+        } else {
+            painter_.drawText(QPointF(0, 0), s);
+        }
         painter_.setWorldTransform(saved);
     }
     // The new current position is worked out only when someone asks for it.
@@ -499,10 +534,30 @@ TDevPoint TQtCanvas::PenPos() const {
 
 void TQtCanvas::ApplyFont() {
     if (fontDirty_) {
-        qfont_ = MakeQFont(font_);
+        // Texts of a drawing change between a few heights one after another; each font is made
+        // once (its key and metrics cost more than drawing a short text).
+        TKnownFont* known = nullptr;
+        for (TKnownFont& candidate : knownFonts_)
+            if (candidate.made && candidate.face == font_.face &&
+                candidate.height == font_.height && candidate.fixedPitch == font_.fixedPitch)
+                known = &candidate;
+        if (!known) {
+            known = &knownFonts_[nextKnownFont_];
+            nextKnownFont_ = (nextKnownFont_ + 1) % knownFonts_.size();
+            known->face = font_.face;
+            known->height = font_.height;
+            known->fixedPitch = font_.fixedPitch;
+            known->font = MakeQFont(font_);
+            known->key = known->font.key();
+            known->keyHash = qHash(known->key);
+            known->ascent = QFontMetricsF(known->font, painter_.device()).ascent();
+            known->made = true;
+        }
+        qfont_ = known->font;
         painter_.setFont(qfont_);
-        fontKey_ = qfont_.key();
-        ascent_ = QFontMetricsF(qfont_, painter_.device()).ascent();
+        fontKey_ = known->key;
+        fontHash_ = known->keyHash;
+        ascent_ = known->ascent;
         fontDirty_ = false;
     }
 }

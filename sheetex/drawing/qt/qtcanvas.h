@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 
 class QPainter;
 
@@ -71,7 +72,20 @@ private:
     TFontSpec font_;
     QFont qfont_;
     QString fontKey_;
+    std::size_t fontHash_ = 0;
     double ascent_ = 0.0;
+    struct TKnownFont {
+        std::string face;
+        int height = 0;
+        bool fixedPitch = false;
+        QFont font;
+        QString key;
+        std::size_t keyHash = 0;
+        double ascent = 0.0;
+        bool made = false;
+    };
+    std::array<TKnownFont, 8> knownFonts_;
+    std::size_t nextKnownFont_ = 0;
     mutable TDevPoint pos_;
     mutable QString pendingAdvance_;
     mutable QFont pendingFont_;
