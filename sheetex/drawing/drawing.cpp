@@ -242,11 +242,16 @@ void TDrawing::Draw(TViewPort& view) {
     bool whole = false;
     {
         std::lock_guard<std::mutex> lock(indexLock_);
-        TSpatialIndex& index = Index();
         // A window over the whole drawing is drawn by walking the list, as quick as any query.
-        whole = index.Covers(window);
-        if (!whole)
-            index.Query(window, visible);
+        // Where there is no index yet, none is built for it: a single pass over the whole
+        // drawing (an export, a print) would take longer building it than drawing.
+        whole = !index_ && TSpatialIndex::Takes(window, TSpatialIndex::CoverOf(Entities));
+        if (!whole) {
+            TSpatialIndex& index = Index();
+            whole = index.Covers(window);
+            if (!whole)
+                index.Query(window, visible);
+        }
     }
     if (whole)
         DrawList(view, Entities);

@@ -85,7 +85,7 @@ TSpatialIndex::TSpatialIndex(const TDLList<TDrawObj>& entities) {
         records.push_back(RecordOf(entity->ReachBox(), order));
         cells.push_back(CellOf(records.back()));
         ++cellStart_[cells.back() + 1];
-        TakeInCovered(records.back());
+        TakeInCover(covered_, records.back());
     }
     for (std::size_t i = 1; i < cellStart_.size(); ++i)
         cellStart_[i] += cellStart_[i - 1];
@@ -159,19 +159,26 @@ std::uint32_t TSpatialIndex::CellOf(const TRecord& r) const {
     return grids_.back().first;
 }
 
-void TSpatialIndex::TakeInCovered(const TRecord& r) {
+void TSpatialIndex::TakeInCover(TBox& cover, const TRecord& r) {
     // Boxes that are not numbers meet any query and need no room here.
-    covered_.xmin = std::min(covered_.xmin, static_cast<double>(r.xmin));
-    covered_.ymin = std::min(covered_.ymin, static_cast<double>(r.ymin));
-    covered_.xmax = std::max(covered_.xmax, static_cast<double>(r.xmax));
-    covered_.ymax = std::max(covered_.ymax, static_cast<double>(r.ymax));
+    cover.xmin = std::min(cover.xmin, static_cast<double>(r.xmin));
+    cover.ymin = std::min(cover.ymin, static_cast<double>(r.ymin));
+    cover.xmax = std::max(cover.xmax, static_cast<double>(r.xmax));
+    cover.ymax = std::max(cover.ymax, static_cast<double>(r.ymax));
+}
+
+TBox TSpatialIndex::CoverOf(const TDLList<TDrawObj>& entities) {
+    TBox cover = EmptyBox();
+    for (const TDrawObj* entity : entities)
+        TakeInCover(cover, RecordOf(entity->ReachBox(), 0));
+    return cover;
 }
 
 void TSpatialIndex::Append(TDrawObj* entity) {
     const auto order = static_cast<std::uint32_t>(byOrder_.size());
     byOrder_.push_back(entity);
     extras_.push_back(RecordOf(entity->ReachBox(), order));
-    TakeInCovered(extras_.back());
+    TakeInCover(covered_, extras_.back());
     ++live_;
 }
 
@@ -215,13 +222,17 @@ bool TSpatialIndex::Moved(const TDrawObj* entity, const TBox& before) {
         record->order = Removed;
         extras_.push_back(now);
     }
-    TakeInCovered(now);
+    TakeInCover(covered_, now);
     return true;
 }
 
 bool TSpatialIndex::Covers(const TBox& box) const {
-    return box.xmin <= covered_.xmin && box.ymin <= covered_.ymin && box.xmax >= covered_.xmax &&
-           box.ymax >= covered_.ymax;
+    return Takes(box, covered_);
+}
+
+bool TSpatialIndex::Takes(const TBox& box, const TBox& cover) {
+    return box.xmin <= cover.xmin && box.ymin <= cover.ymin && box.xmax >= cover.xmax &&
+           box.ymax >= cover.ymax;
 }
 
 bool TSpatialIndex::Worn() const {

@@ -40,6 +40,11 @@ public:
     // True when the box takes in the reach of every indexed entity: walking the list is then as
     // quick as any query.
     bool Covers(const TBox& box) const;
+    // The box Covers compares with for an index of these entities just built, found by walking
+    // them without building one.
+    static TBox CoverOf(const TDLList<TDrawObj>& entities);
+    // True when the box takes in the cover.
+    static bool Takes(const TBox& box, const TBox& cover);
     // True when so much changed since building that building again would pay.
     bool Worn() const;
     // Entities indexed.
@@ -64,7 +69,7 @@ private:
     std::uint32_t CellOf(const TRecord& record) const;
     // The record of the entity at box, in the extras or its cell; nullptr when not there.
     TRecord* Find(const TDrawObj* entity, const TBox& box);
-    void TakeInCovered(const TRecord& record);
+    static void TakeInCover(TBox& cover, const TRecord& record);
     // Puts the hits of a query into list order.
     void SortHits();
 

@@ -213,6 +213,33 @@ TEST(SpatialIndex, ZoomedPassDrawsWhatTheWholeWalkDraws) {
     }
 }
 
+// A window over the whole drawing is drawn without building the index when there is none yet;
+// it must draw all the same, before and after the index is built, with a dot whose pie reaches
+// beyond its centre's box and a text whose box grows with its height.
+TEST(SpatialIndex, WholeWindowWithoutAnIndexDrawsEverything) {
+    TDrawing d;
+    const TEntityAttribs attribs;
+    d.AddLine({100, 100}, {900, 500});
+    d.Entities.Append(new TArc({950, 550}, 5, 0, 90, attribs.WithWidth(40)));
+    d.AddText({50, 300}, "B17", 40, 90.0);
+    d.AddPolyLine({{10, 10}, {990, 10}, {990, 590}});
+    TTestView t(1.0, 1000, 600);
+    t.view.Left = -20;
+    t.view.Top = 620;
+    d.SelectAll();
+    d.DrawSelection(t.view);
+    d.ClearSelection();
+    const std::vector<TCanvasCall> walked = t.canvas.calls;
+    ASSERT_GE(walked.size(), 4u);
+    for (const char* when : {"before the index", "with the index"}) {
+        t.canvas.calls.clear();
+        d.Draw(t.view);
+        EXPECT_TRUE(SameCalls(walked, t.canvas.calls)) << when;
+        std::vector<TDrawObj*> found;
+        d.EntitiesIn({0, 0, 1, 1}, found); // builds the index
+    }
+}
+
 TEST(SpatialIndex, PicksFindWhatTheWholeWalkFinds) {
     TDrawing d;
     Fill(d, 4000, 4);
