@@ -147,6 +147,32 @@ TEST(ThinLines, DrawWhatQtDraws) {
     EXPECT_EQ(compared, 50000);
 }
 
+// Long lines and polylines over an image of a screen's width: a thousand steps and more add up
+// the same, in every style.
+TEST(ThinLines, LongLinesAddUpAsQtDraws) {
+    constexpr int Wide = 1000, High = 600;
+    std::mt19937 random(4242);
+    auto uniform = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const TPenStyle styles[] = {TPenStyle::Solid, TPenStyle::Dash, TPenStyle::Dot,
+                                TPenStyle::DashDot, TPenStyle::DashDotDot};
+    QImage expected(Wide, High, QImage::Format_RGB32), drawn(Wide, High, QImage::Format_RGB32);
+    for (int i = 0; i < 100; ++i) {
+        std::vector<TDevPoint> points;
+        const int count = uniform(2, 5);
+        for (int k = 0; k < count; ++k)
+            points.push_back({uniform(-200, Wide + 200), uniform(-200, High + 200)});
+        const bool asLine = i % 2 == 0;
+        const TPenStyle style = styles[i % 5];
+        expected.fill(Qt::white);
+        drawn.fill(Qt::white);
+        DrawWithQt(expected, points, asLine, 0xff000000u, style);
+        DrawOwn(drawn, points, asLine, 0xff000000u, style);
+        EXPECT_TRUE(drawn == expected) << Describe(points, asLine);
+    }
+}
+
 // The writer touches nothing outside the image: not the row padding, not the rows around it.
 TEST(ThinLines, WriteOnlyTheImage) {
     constexpr std::ptrdiff_t Row = W + 6;
