@@ -25,6 +25,10 @@ void EntityFree(void* block, std::size_t) noexcept {
 
 TEntityPreparation::TEntityPreparation(std::size_t) {}
 TEntityPreparation::~TEntityPreparation() = default;
+TEntityArena::TEntityArena() = default;
+TEntityArena::~TEntityArena() {
+    static_cast<void>(owns_);
+}
 
 #else
 
@@ -42,10 +46,17 @@ struct TFreeBlock {
     TFreeBlock* Next;
 };
 
+// The unused end of a chunk an arena carved from, kept for the next carving.
+struct TPartRegion {
+    TPartRegion* Next;
+    char* End;
+};
+
 struct TSlabs {
     TFreeBlock* Free[MaxSlab / Granule + 1] = {};
     TFreeBlock* FreeChunks = nullptr; // whole chunks handed back by large blocks
     TFreeBlock* Ready = nullptr;      // chunks made and faulted in ahead (TEntityPreparation)
+    TPartRegion* Parts = nullptr;     // unused ends of chunks that arenas carved from
     // Bytes that new entities can have without a new chunk: freed blocks, free and ready chunks.
     std::size_t SpareBytes = 0;
     // Chunks still to be made ahead; every chunk made, ahead or not, counts against it.
@@ -152,7 +163,140 @@ bool IsChunkSized(std::size_t size) {
     return size >= ChunkBytes / 2 && size <= ChunkBytes;
 }
 
+// Hands cursor..end back as a region for later carving (too small a rest is given up). The
+// caller holds the lock.
+void KeepRegion(TSlabs& s, char* cursor, char* end) {
+    if (static_cast<std::size_t>(end - cursor) < MaxSlab)
+        return;
+    auto* part = reinterpret_cast<TPartRegion*>(cursor);
+    part->Next = s.Parts;
+    part->End = end;
+    s.Parts = part;
+    s.SpareBytes += static_cast<std::size_t>(end - cursor);
+}
+
+// A region of at least the given bytes and at most most bytes to carve from, in place of
+// cursor..end (whose rest is given up): a region kept before, else a fresh chunk; what is left of
+// either beyond most is kept. The caller holds the lock.
+void NewRegion(TSlabs& s, char*& cursor, char*& end, std::size_t bytes,
+               std::size_t most = ChunkBytes) {
+    cursor = nullptr;
+    for (TPartRegion** link = &s.Parts; *link; link = &(*link)->Next) {
+        TPartRegion* part = *link;
+        if (static_cast<std::size_t>(part->End - reinterpret_cast<char*>(part)) >= bytes) {
+            *link = part->Next;
+            cursor = reinterpret_cast<char*>(part);
+            end = part->End;
+            s.SpareBytes -= static_cast<std::size_t>(end - cursor);
+            break;
+        }
+    }
+    if (!cursor) {
+        cursor = NewChunk(s);
+        end = cursor + ChunkBytes;
+    }
+    if (static_cast<std::size_t>(end - cursor) > most) {
+        KeepRegion(s, cursor + most, end);
+        end = cursor + most;
+    }
+}
+
+// An arena carves a piece of a chunk at a time, so that what it leaves unused at its end is small
+// beside a whole chunk, which the kernel may have made ready at once as one large page.
+constexpr std::size_t ArenaPiece = 128 * 1024;
+
+// How many freed blocks an arena takes from a shared list at once.
+constexpr int Batch = 64;
+
+struct TArenaState {
+    TFreeBlock* Free[MaxSlab / Granule + 1] = {};
+    int Carves[MaxSlab / Granule + 1] = {}; // blocks carved before the shared list is looked at
+    char* Cursor = nullptr;
+    char* End = nullptr;
+};
+
+thread_local TArenaState* ThreadArena = nullptr;
+
+void* ArenaAllocate(TArenaState& a, std::size_t cls) {
+    if (TFreeBlock* block = a.Free[cls]) {
+        a.Free[cls] = block->Next;
+        return block;
+    }
+    const std::size_t bytes = cls * Granule;
+    const bool room = static_cast<std::size_t>(a.End - a.Cursor) >= bytes;
+    TSlabs& s = Slabs();
+    if (a.Carves[cls] == 0 || !room) {
+        TSlabLock lock(s);
+        // Freed blocks first, as the shared path takes them, so that a drawing read after another
+        // one closed takes no new memory; without any, a batch is carved before looking again.
+        if (TFreeBlock* taken = s.Free[cls]) {
+            TFreeBlock* last = taken;
+            int count = 1;
+            while (count < Batch && last->Next) {
+                last = last->Next;
+                ++count;
+            }
+            s.Free[cls] = last->Next;
+            last->Next = nullptr;
+            s.SpareBytes -= static_cast<std::size_t>(count) * bytes;
+            a.Free[cls] = taken->Next;
+            return taken;
+        }
+        a.Carves[cls] = Batch;
+        if (!room) {
+            KeepRegion(s, a.Cursor, a.End);
+            a.Cursor = a.End = nullptr;
+            if (s.Parts || s.Ready)
+                NewRegion(s, a.Cursor, a.End, bytes, ArenaPiece);
+        }
+    }
+    if (!a.Cursor) {
+        // A fresh chunk is made without the lock (the system may take a while), and all but
+        // the piece carved now is kept for later pieces.
+        s.Budget.fetch_sub(1, std::memory_order_relaxed);
+        char* chunk = AllocateChunk();
+        // Its first write faults the chunk in, which takes a while: not under the lock.
+        *reinterpret_cast<volatile char*>(chunk + ArenaPiece) = 0;
+        TSlabLock lock(s);
+        KeepRegion(s, chunk + ArenaPiece, chunk + ChunkBytes);
+        a.Cursor = chunk;
+        a.End = chunk + ArenaPiece;
+    }
+    --a.Carves[cls];
+    void* block = a.Cursor;
+    a.Cursor += bytes;
+    return block;
+}
+
 } // namespace
+
+TEntityArena::TEntityArena() {
+    if (!ThreadArena) {
+        ThreadArena = new TArenaState;
+        owns_ = true;
+    }
+}
+
+TEntityArena::~TEntityArena() {
+    TArenaState* a = ThreadArena;
+    if (!owns_ || !a)
+        return;
+    ThreadArena = nullptr;
+    TSlabs& s = Slabs();
+    {
+        TSlabLock lock(s);
+        for (std::size_t cls = 1; cls <= MaxSlab / Granule; ++cls) {
+            while (TFreeBlock* block = a->Free[cls]) {
+                a->Free[cls] = block->Next;
+                block->Next = s.Free[cls];
+                s.Free[cls] = block;
+                s.SpareBytes += cls * Granule;
+            }
+        }
+        KeepRegion(s, a->Cursor, a->End);
+    }
+    delete a;
+}
 
 void* EntityAllocate(std::size_t size) {
     if (IsChunkSized(size)) {
@@ -168,6 +312,8 @@ void* EntityAllocate(std::size_t size) {
     if (size == 0 || size > MaxSlab)
         return ::operator new(size);
     const std::size_t cls = (size + Granule - 1) / Granule;
+    if (TArenaState* arena = ThreadArena)
+        return ArenaAllocate(*arena, cls);
     TSlabs& s = Slabs();
     TSlabLock lock(s);
     if (TFreeBlock* block = s.Free[cls]) {
@@ -176,10 +322,8 @@ void* EntityAllocate(std::size_t size) {
         return block;
     }
     const std::size_t bytes = cls * Granule;
-    if (static_cast<std::size_t>(s.End - s.Cursor) < bytes) {
-        s.Cursor = NewChunk(s);
-        s.End = s.Cursor + ChunkBytes;
-    }
+    if (static_cast<std::size_t>(s.End - s.Cursor) < bytes)
+        NewRegion(s, s.Cursor, s.End, bytes);
     void* block = s.Cursor;
     s.Cursor += bytes;
     return block;

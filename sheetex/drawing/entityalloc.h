@@ -33,3 +33,19 @@ public:
 private:
     bool active_ = false;
 };
+
+// While it lives, the entities this thread allocates are carved from storage of its own, taken a
+// chunk at a time, and freed blocks are taken from the shared lists a batch at a time: the
+// workers of a reader that reads one file on several threads do not take the lock for each
+// entity. What it holds unused at its end goes back for any thread to use. One per thread at a
+// time; blocks it gave may be freed on any thread.
+class TEntityArena {
+public:
+    TEntityArena();
+    ~TEntityArena();
+    TEntityArena(const TEntityArena&) = delete;
+    TEntityArena& operator=(const TEntityArena&) = delete;
+
+private:
+    bool owns_ = false; // false for an arena made while another lives on this thread
+};
