@@ -43,6 +43,15 @@ TDxfLineSource::TDxfLineSource(std::string_view data)
     : begin_(data.data()), end_(data.data() + data.size()), eof_(true), blockBegin_(begin_),
       blockEnd_(begin_) {}
 
+bool TDxfLineSource::Seek(long long offset) {
+    if (!file_ || offset < 0 || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0)
+        return false;
+    begin_ = end_ = blockBegin_ = blockEnd_ = buffer_.data();
+    eof_ = false;
+    consumed_ = offset;
+    return true;
+}
+
 bool TDxfLineSource::Refill() {
     if (eof_ || !file_)
         return false;

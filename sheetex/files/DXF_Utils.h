@@ -81,6 +81,9 @@ public:
     long long Position() const {
         return consumed_;
     }
+    // Goes to a byte offset of the file; the next line read starts there. False for text in
+    // memory or when the file cannot seek.
+    bool Seek(long long offset);
 
 private:
     // The first line end from begin_ on in what the buffer holds, or null. Line ends are found
@@ -137,6 +140,7 @@ public:
     bool Next() {
         std::string_view line;
         int code;
+        pairStart_ = source_.Position();
         if (!source_.ReadSmallNumberLine(code) &&
             (!source_.ReadLine(line) || !ParseCode(line, code))) {
             SetEnd();
@@ -169,6 +173,8 @@ public:
     // The value as an integer; -1 when it does not convert.
     int IntValue() const;
     long long Position() const { return source_.Position(); }
+    // Where the current pair's code line begins.
+    long long PairStart() const { return pairStart_; }
     long long PairsRead() const { return pairs_; }
 
 private:
@@ -197,6 +203,7 @@ private:
     int code_ = -1;
     std::string_view value_;
     long long pairs_ = 0;
+    long long pairStart_ = 0;
 };
 
 // Line type name (group 6) to line style code: "CONTINUOUS" 1, "DASHED" 2, "HIDDEN" 3,

@@ -44,6 +44,7 @@ bool TKdwLineReader::OpenFile(const std::string& path) {
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_)
         return false;
+    path_ = path;
     if (std::fseek(file_, 0, SEEK_END) == 0) {
         long size = std::ftell(file_);
         size_ = size < 0 ? 0 : size;
@@ -67,6 +68,7 @@ void TKdwLineReader::Close() {
     file_ = nullptr;
     memoryOpen_ = false;
     memory_ = {};
+    path_.clear();
     begin_ = end_ = blockBegin_ = blockEnd_ = 0;
     eof_ = failed_ = false;
     carry_.clear();
@@ -75,11 +77,15 @@ void TKdwLineReader::Close() {
 }
 
 bool TKdwLineReader::Rewind() {
+    return Seek(0);
+}
+
+bool TKdwLineReader::Seek(long long offset) {
     begin_ = end_ = blockBegin_ = blockEnd_ = 0;
     eof_ = failed_ = false;
     carry_.clear();
-    position_ = 0;
-    if (file_ && std::fseek(file_, 0, SEEK_SET) != 0) {
+    position_ = offset < 0 ? 0 : offset > size_ && memoryOpen_ ? size_ : offset;
+    if (file_ && std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) {
         failed_ = true;
         return false;
     }

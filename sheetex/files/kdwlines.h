@@ -56,6 +56,8 @@ public:
 
     // Goes back to the first line.
     bool Rewind();
+    // Goes to a byte offset (0 to Size()); the next line read starts there.
+    bool Seek(long long offset);
 
     // The next line without its line end; false at the end of the file or on a read error.
     // The view stays valid until the next call.
@@ -68,6 +70,10 @@ public:
     // Bytes consumed so far (the position after the last line read).
     long long Position() const {
         return position_;
+    }
+    // The file's path (empty for a text in memory).
+    const std::string& Path() const {
+        return path_;
     }
     // Size of the file or text in bytes.
     long long Size() const {
@@ -84,6 +90,7 @@ private:
     size_t NextNewline();
 
     std::FILE* file_ = nullptr;
+    std::string path_;
     bool memoryOpen_ = false;
     std::string_view memory_;
     size_t bufferSize_;
