@@ -1,6 +1,7 @@
 #include "drawkdw.h"
 
 #include "kdwformat.h"
+#include "kdwrecords.h"
 #include "messages.h"
 #include "stringutils.h"
 #include "winpath.h"
@@ -15,12 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fault inside an entity section: a missing field, a bad layer index, an early end of file.
-class EKdwSection : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -39,18 +34,6 @@ long long FileSize(const std::string& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     return ec ? 0 : static_cast<long long>(size);
-}
-
-// The next line of a section; the end of the file there is a fault.
-std::string_view NeedLine(TKdwLineReader& file) {
-    std::string_view line;
-    if (!file.ReadLine(line))
-        throw EKdwSection("unexpected end of file");
-    return line;
-}
-
-int NeedCode(TKdwLineReader& file) {
-    return ParseInt(NeedLine(file));
 }
 
 // The drawing name: the file name up to its ".kdw" (kept whole when ".kdw" is absent or
@@ -126,8 +109,11 @@ bool TKDWDrawing::ReadKdwFile(const std::string& path) {
             baseName = header.baseName;
             if (header.valid) {
                 // A KDW record's entity takes one and a half to two and a half times its text:
-                // have the lower figure made ready beside the reading.
-                TEntityPreparation prepared(static_cast<std::size_t>(file.Size()) / 2 * 3);
+                // have the lower figure made ready beside the reading. Workers that read parts
+                // of a large file make their storage ready each for itself.
+                std::optional<TEntityPreparation> prepared;
+                if (ParallelThreads(file.Size()) <= 1)
+                    prepared.emplace(static_cast<std::size_t>(file.Size()) / 2 * 3);
                 bool namesBase = !baseName.empty() && baseName != "null";
                 if (namesBase) {
                     if (auto base = FindDrawingFile(full, baseName)) {
@@ -243,8 +229,19 @@ bool TKDWDrawing::ReadEntitySection(TKdwLineReader& file, int code, bool pasteMo
     ClearSelection();
     bool result = true;
     try {
+        long long codeStart = -1; // where the code just read begins (not known for the first)
+        bool askThreads = !pasteMode;
         while (code >= 0) {
+            if (askThreads) {
+                const int threads = ParallelThreads(file, codeStart, code);
+                if (threads > 1) {
+                    ReadSectionInParallel(file, codeStart, threads);
+                    break;
+                }
+                askThreads = threads == 0;
+            }
             ReadRecord(file, code);
+            codeStart = file.Position();
             code = NeedCode(file);
         }
     } catch (const EKdwSection&) {
@@ -386,30 +383,12 @@ void TKDWDrawing::ReadAttributes(std::string_view line) {
     int values[7];
     if (ParseIntegers(line, values, 7) != 7)
         return;
-    int number = values[0];
-    if (number <= 0)
+    if (values[0] <= 0)
         throw EKdwSection("bad layer index");
     if (!Reading)
         return;
-    size_t index = static_cast<size_t>(number - 1);
-    TLayerDef* layer;
-    if (index < FileLayers.size())
-        layer = FileLayers[index].second;
-    else if (index < static_cast<size_t>(Layers.Count()))
-        layer = Layers[static_cast<int>(index)];
-    else
-        layer = FirstOrDefaultLayer();
-
-    int colorIndex = values[1];
-    if (colorIndex <= 0 || colorIndex >= TColorMap::Size)
-        colorIndex = layer->ColorIndex;
-    TColor color = RGBColor(0, 255, 255);
-    if (ColorMap && colorIndex >= 0 && colorIndex < TColorMap::Size)
-        color = ColorMap->IndexToColor(colorIndex);
-    int style = values[2] != 0 ? values[2] : layer->Style;
-    double width = values[3] != 0 ? values[3] / 1000.0 : layer->Width;
-    SetCurrentAttrs(layer, color, width, style);
-    SetCurrentTags(values[4], values[5], values[6]);
+    TLayerDef* layer = LayerOfNumber(values[0]);
+    Current = AttribsOn(layer ? layer : FirstOrDefaultLayer(), values);
     if (memorable) {
         TAttribMemo& memo = attribMemo_[nextMemo_];
         nextMemo_ = (nextMemo_ + 1) % attribMemo_.size();
@@ -421,6 +400,32 @@ void TKDWDrawing::ReadAttributes(std::string_view line) {
         memo.attribs = Current;
         memo.used = true;
     }
+}
+
+TLayerDef* TKDWDrawing::LayerOfNumber(int number) const {
+    const auto index = static_cast<size_t>(number - 1);
+    if (index < FileLayers.size())
+        return FileLayers[index].second;
+    if (index < static_cast<size_t>(Layers.Count()))
+        return Layers[static_cast<int>(index)];
+    return Layers.Count() > 0 ? Layers[0] : nullptr;
+}
+
+TEntityAttribs TKDWDrawing::AttribsOn(TLayerDef* layer, const int* values) const {
+    int colorIndex = values[1];
+    if (colorIndex <= 0 || colorIndex >= TColorMap::Size)
+        colorIndex = layer->ColorIndex;
+    TEntityAttribs attribs;
+    attribs.Layer = layer;
+    attribs.Color = RGBColor(0, 255, 255);
+    if (ColorMap && colorIndex >= 0 && colorIndex < TColorMap::Size)
+        attribs.Color = ColorMap->IndexToColor(colorIndex);
+    attribs.Style = values[2] != 0 ? values[2] : layer->Style;
+    attribs.Width = values[3] != 0 ? values[3] / 1000.0 : layer->Width;
+    attribs.Tag1 = values[4];
+    attribs.Tag2 = values[5];
+    attribs.Tag3 = values[6];
+    return attribs;
 }
 
 TEntityAttribs TKDWDrawing::EntityAttribs() {
@@ -435,52 +440,33 @@ void TKDWDrawing::AddToTarget(TDrawObj* entity) {
 }
 
 void TKDWDrawing::ReadLine(std::string_view line) {
-    double v[4];
-    if (ParseNumbers(line, v, 4) != 4 || !Reading)
-        return;
-    AddToTarget(new TLine({v[0] + ReadOffset.x, v[1] + ReadOffset.y},
-                          {v[2] + ReadOffset.x, v[3] + ReadOffset.y}, EntityAttribs()));
+    if (TDrawObj* entity =
+            KdwLineEntity(line, ReadOffset, Reading, [this] { return EntityAttribs(); }))
+        AddToTarget(entity);
 }
 
 void TKDWDrawing::ReadArc(std::string_view line) {
-    double v[5];
-    if (ParseNumbers(line, v, 5) != 5 || !Reading)
-        return;
-    AddToTarget(
-        new TArc({v[0] + ReadOffset.x, v[1] + ReadOffset.y}, v[2], v[3], v[4], EntityAttribs()));
+    if (TDrawObj* entity =
+            KdwArcEntity(line, ReadOffset, Reading, [this] { return EntityAttribs(); }))
+        AddToTarget(entity);
 }
 
 void TKDWDrawing::ReadFill(std::string_view line) {
-    double v[8];
-    if (ParseNumbers(line, v, 8) != 8 || !Reading)
-        return;
-    const TPoint2& o = ReadOffset;
-    AddToTarget(new TFill({v[0] + o.x, v[1] + o.y}, {v[2] + o.x, v[3] + o.y},
-                          {v[4] + o.x, v[5] + o.y}, {v[6] + o.x, v[7] + o.y}, EntityAttribs()));
+    if (TDrawObj* entity =
+            KdwFillEntity(line, ReadOffset, Reading, [this] { return EntityAttribs(); }))
+        AddToTarget(entity);
 }
 
 void TKDWDrawing::ReadText(TKdwLineReader& file, std::string_view line, bool inBlock) {
-    std::string_view fields[5];
-    std::string joined;
-    if (SplitFieldViews(line, fields, 5) < 5) {
-        // A text split over two lines: the next line continues it with nothing between.
-        joined = line;
-        joined += NeedLine(file);
-        if (SplitFieldViews(joined, fields, 5) < 5)
-            throw EKdwSection("text record without five fields");
-    }
-    double x = ParseDouble(fields[0]) + ReadOffset.x;
-    double y = ParseDouble(fields[1]) + ReadOffset.y;
-    std::string text = Unquote(fields[2]);
-    for (size_t pos = text.find("''"); pos != std::string::npos; pos = text.find("''", pos + 1))
-        text.erase(pos, 1);
-    double height = ParseDouble(fields[3]);
-    double angle = ParseDouble(fields[4]);
+    TKdwText text = ParseKdwText(
+        line, ReadOffset, [&] { return NeedLine(file); },
+        [](const char* fault) { throw EKdwSection(fault); });
     if (!Reading)
         return;
-    if (!inBlock && std::fabs(x - RevisionPos.x) < 2.0 && std::fabs(y - RevisionPos.y) < 2.0)
-        RevisionText = text;
-    AddToTarget(new TText({x, y}, text, height, angle, EntityAttribs()));
+    if (!inBlock && std::fabs(text.at.x - RevisionPos.x) < 2.0 &&
+        std::fabs(text.at.y - RevisionPos.y) < 2.0)
+        RevisionText = text.text;
+    AddToTarget(new TText(text.at, text.text, text.height, text.angle, EntityAttribs()));
 }
 
 void TKDWDrawing::ReadInsert(std::string_view line) {

@@ -23,6 +23,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class TPartWorkers;
+
 class TKDWDrawing : public TDXFDrawing {
 public:
     // The path is kept as SourcePath.
@@ -112,6 +114,11 @@ private:
     void ReadLayerList(TKdwLineReader& file);
     void ReadLayerTable(TKdwLineReader& file);
     void ReadAttributes(std::string_view line);
+    // The layer an attribute line's layer number names: the file's layer table, then the
+    // drawing's layers, then its first layer; nullptr when the drawing has no layer yet.
+    TLayerDef* LayerOfNumber(int number) const;
+    // The attributes of an attribute line's seven values on its layer.
+    TEntityAttribs AttribsOn(TLayerDef* layer, const int* values) const;
     void ReadText(TKdwLineReader& file, std::string_view line, bool inBlock);
     void ReadLine(std::string_view line);
     void ReadArc(std::string_view line);
@@ -121,6 +128,18 @@ private:
     // The current attributes, on the first layer (made if there is none) when no layer is current.
     TEntityAttribs EntityAttribs();
     void AddToTarget(TDrawObj* entity);
+
+    // Reading the entity section on several threads (drawkdwparallel.cpp): from the record at
+    // start on, each worker reads the entity records of a part of the file, and the parts are
+    // put together here in the file's order, every record the workers leave read here.
+    struct TChunk;
+    void ReadSectionInParallel(TKdwLineReader& file, long long start, int threads);
+    void ReadChunk(TChunk& chunk, const std::string& path, TPartWorkers& workers) const;
+    // How many threads read the rest of the section from the record at start on: 1 for this
+    // one alone, 0 when a later record may tell.
+    int ParallelThreads(const TKdwLineReader& file, long long start, int code) const;
+    // How many threads read an entity section of that many bytes.
+    static int ParallelThreads(long long bytes);
 
     void ReadLogo(const std::string& basePath);
     void ReadRevisionPos(const std::string& drawingPath, const std::string& name);

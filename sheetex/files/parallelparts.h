@@ -1,0 +1,105 @@
+#pragma once
+// Reading one file on several threads: the file is cut into parts, each read by the next worker
+// free, and the reader takes the parts' results in the file's order as they finish, going on by
+// itself wherever a part could not be taken. The entities a part made wait in a run of blocks
+// mapped from the system, given back as they are taken.
+
+#include "drawing.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// How many threads this process may run at once.
+int UsableCores();
+
+// The readers read a section on several threads when it holds at least MinBytes from its first
+// entity on (tests lower it): as many threads as the process may run, at most eight, unless
+// Threads says how many.
+struct TParallelRead {
+    static inline long long MinBytes = 8LL << 20;
+    static inline int Threads = 0;
+};
+
+// A part is at least this long: shorter ones cost more in threads than they save.
+constexpr long long MinPartBytes = 1LL << 20;
+
+// How many threads read a section of that many bytes (1: the reader's own alone).
+int PartWorkerCount(long long bytes);
+
+// The entities a worker made, in order: once taken, each block goes back to the system while the
+// drawing's list grows by as much, so that a read on several threads needs no more memory at its
+// peak than a read on one.
+class TEntityRun {
+public:
+    TEntityRun() = default;
+    ~TEntityRun() { Free(); }
+    TEntityRun(const TEntityRun&) = delete;
+    TEntityRun& operator=(const TEntityRun&) = delete;
+
+    void Push(TDrawObj* entity);
+    std::size_t Size() const { return size_; }
+    // Frees the entities from the given count on (those of a record left unfinished).
+    void TruncateTo(std::size_t count);
+    // Hands each entity to f in order, and gives back every block handed over. An entity whose
+    // f throws is f's to free.
+    template <class F> void Take(F&& f) {
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::size_t count = b + 1 == blocks_.size() ? size_ - b * PerBlock : PerBlock;
+            for (std::size_t i = 0; i < count; ++i) {
+                TDrawObj* entity = blocks_[b][i];
+                blocks_[b][i] = nullptr;
+                f(entity);
+            }
+            FreeBlock(blocks_[b]);
+            blocks_[b] = nullptr;
+        }
+        blocks_.clear();
+        size_ = 0;
+    }
+    // Frees the entities not taken.
+    void Free();
+
+private:
+    static constexpr std::size_t BlockBytes = 256 * 1024;
+    static constexpr std::size_t PerBlock = BlockBytes / sizeof(TDrawObj*);
+    static TDrawObj** NewBlock();
+    static void FreeBlock(TDrawObj** block) noexcept;
+
+    std::vector<TDrawObj**> blocks_;
+    std::size_t size_ = 0;
+};
+
+// Workers that read parts 0 to parts - 1, each part by the next one free, calling read(i, *this)
+// on the worker's thread (inside an entity arena). Gone, it has stopped them all.
+class TPartWorkers {
+public:
+    TPartWorkers(std::size_t parts, int threads,
+                 std::function<void(std::size_t, TPartWorkers&)> read);
+    ~TPartWorkers();
+    TPartWorkers(const TPartWorkers&) = delete;
+    TPartWorkers& operator=(const TPartWorkers&) = delete;
+
+    // Waits until part i is read (all parts: parts), calling idle() on the way in and while it
+    // waits (the progress bar, a cancel).
+    void WaitFor(std::size_t i, const std::function<void()>& idle);
+    // True once the workers are to stop; a part's reading looks at it now and then.
+    bool Stopping() const { return stop_.load(std::memory_order_relaxed); }
+    // Bytes the workers have read, for the progress bar.
+    std::atomic<long long> Done{0};
+
+private:
+    std::size_t parts_;
+    std::function<void(std::size_t, TPartWorkers&)> read_;
+    std::mutex lock_;
+    std::condition_variable finished_;
+    std::vector<bool> read_parts_;
+    std::size_t readCount_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> workers_;
+};
