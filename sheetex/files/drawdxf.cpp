@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -209,9 +210,21 @@ bool TDXFDrawing::ReadDxfFile(const std::string& path) {
     if (size < 0)
         size = 0;
     // Entities take somewhat more memory than their text (a third more for plain lines, arcs and
-    // texts): have as much as the text made ready beside the reading.
-    TEntityPreparation prepared(static_cast<std::size_t>(size));
+    // texts): have as much as the text made ready beside the reading. Workers that read parts
+    // of a large file make their storage ready each for itself.
+    std::optional<TEntityPreparation> prepared;
+    if (PartWorkerCount(size) <= 1)
+        prepared.emplace(static_cast<std::size_t>(size));
     TDxfLineSource source(file);
+    readPath_ = path;
+    readSize_ = size;
+    struct TForget {
+        TDXFDrawing& drawing;
+        ~TForget() {
+            drawing.readPath_.clear();
+            drawing.lineSource_ = nullptr;
+        }
+    } forget{*this};
     return ReadFrom(source, size, name);
 }
 
@@ -223,6 +236,7 @@ bool TDXFDrawing::ReadDxfText(std::string_view text, const std::string& name) {
 bool TDXFDrawing::ReadFrom(TDxfLineSource& source, long long size, const std::string& name) {
     TDxfPairReader pairs(source);
     pairs_ = &pairs;
+    lineSource_ = &source;
     recentLayers_.fill(nullptr);
     Name = name;
     Current = {nullptr, RGBColor(0, 255, 255), 0, 0.001};
@@ -431,6 +445,11 @@ void TDXFDrawing::ReadEntities() {
     // From the section's name (or a block's header) to its first record.
     while (Code() > 0)
         NextPair();
+    if (Code() == 0 && !CurrentBlock && !readPath_.empty() && !partEntities_) {
+        const long long start = pairs_->PairStart();
+        if (const int threads = PartWorkerCount(readSize_ - start); threads > 1)
+            ReadEntitiesInParallel(start, threads);
+    }
     while (Code() == 0) {
         if (ValueIs("ENDSEC") || ValueIs("ENDBLK"))
             return;
@@ -482,7 +501,7 @@ void TDXFDrawing::HandleAttribute(int code) {
         }
         if (!layer) {
             std::string name = LayerPrefix + std::string(value);
-            layer = Layers.Find(name);
+            layer = partLayers_ ? PartLayer(name) : Layers.Find(name);
             if (!layer)
                 layer = AddLayer(name, 4, 0.001, 1);
             recentLayers_[nextRecent_] = layer;
@@ -493,18 +512,22 @@ void TDXFDrawing::HandleAttribute(int code) {
             Current.Color = ColorMap->IndexToColor(layer->ColorIndex);
         Current.Style = layer->Style;
         Current.Width = layer->Width;
+        sawLayer_ = true;
         break;
     }
     case 6:
+        NeedKnownAttributes();
         Current.Style = DxfLineStyle(pairs_->Value());
         break;
     case 62:
+        NeedKnownAttributes();
         if (ColorMap) {
             int value = pairs_->IntValue();
             Current.Color = ColorMap->IndexToColor(value < 0 ? 4 : (value & 0xFF));
         }
         break;
     case 370: {
+        NeedKnownAttributes();
         double width = 0;
         if (LineWeightWidth(pairs_->IntValue(), width))
             Current.Width = width;
@@ -544,6 +567,17 @@ void TDXFDrawing::CollectRecord(bool wantZ) {
 }
 
 void TDXFDrawing::Emit(TDrawObj* entity) {
+    if (partEntities_) {
+        try {
+            NeedKnownAttributes();
+            partEntities_->Push(entity);
+        } catch (...) {
+            delete entity;
+            throw;
+        }
+        ++made_[source_];
+        return;
+    }
     ++made_[source_];
     AddEntity(entity);
 }

@@ -5,12 +5,14 @@
 
 #include "DXF_Utils.h"
 #include "drawing.h"
+#include "parallelparts.h"
 
 #include <array>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A file that cannot be opened for reading.
@@ -93,7 +95,38 @@ private:
     void StartProgress(long long size);
     void StepProgress();
 
+    // Reading the entity section on several threads (drawdxfparallel.cpp): from the record at
+    // start on, each worker reads the records of a part of the file into a drawing of its own,
+    // and the parts are put together here in the file's order, every record the workers leave
+    // read here.
+    struct TDxfPart;
+    void ReadEntitiesInParallel(long long start, int threads);
+    void ReadPart(TDxfPart& part, TPartWorkers& workers, const TEntityAttribs& attribs) const;
+    void TakePart(TDxfPart& part);
+    // A worker's drawing stops before a record it cannot read alone.
+    struct EPartStop {};
+    // In a worker's drawing: the layer of a layer name, from the reading drawing's layers when
+    // the worker began, else one of its own (put right when its part is taken).
+    TLayerDef* PartLayer(const std::string& name);
+    // In a worker's drawing: a record that takes the attributes of the records before it, which
+    // only the reading drawing knows until a layer has been met, stops the part.
+    void NeedKnownAttributes() const {
+        if (!attributesKnown_ && !sawLayer_)
+            throw EPartStop{};
+    }
+
     TDxfPairReader* pairs_ = nullptr;
+    // The file being read and its lines (none for text in memory), for the workers and the walk.
+    std::string readPath_;
+    long long readSize_ = 0;
+    TDxfLineSource* lineSource_ = nullptr;
+    // Set in a worker's drawing: the reading drawing's layers by name, where the entities go,
+    // whether the current attributes follow from what the part has read, and whether the record
+    // being read named its layer.
+    const std::unordered_map<std::string, TLayerDef*>* partLayers_ = nullptr;
+    TEntityRun* partEntities_ = nullptr;
+    bool attributesKnown_ = true;
+    bool sawLayer_ = false;
     TDxfCollector collector_;
     // Layers met last by code 8 (valid during one read).
     std::array<TLayerDef*, 8> recentLayers_{};
