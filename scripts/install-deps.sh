@@ -11,7 +11,8 @@ packages=(
   libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
   libzip-dev libcurl4-openssl-dev libuemf-dev nlohmann-json3-dev
   python3 python3-ezdxf python3-aiosmtpd unzip zip poppler-utils
-  qtkeychain-qt6-dev libdeflate-dev qpdf librsvg2-bin libwmf-bin emf2svg hyperfine time
+  qtkeychain-qt6-dev libdeflate-dev qpdf librsvg2-bin libwmf-bin fonts-urw-base35 emf2svg
+  hyperfine time
 )
 
 missing=()
