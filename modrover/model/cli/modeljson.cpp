@@ -149,20 +149,25 @@ json ModelInfo(KelModelDoc& doc, bool withBodies) {
     j["shaft_prefix"] = Text(doc.shaftPrefix);
     j["ground_elevation"] = doc.groundElevation;
     j["first_fitting_index"] = doc.firstFittingIndex;
+    // The model's extents (as GetModelExtents takes them) and the counts in one walk over the
+    // bodies: a large model's bodies do not stay in the caches, and a second walk fetched each
+    // from memory again.
     KelVector lo, hi;
-    if (doc.GetModelExtents(lo, hi))
-        j["extents"] = json::array({Vector(lo), Vector(hi)});
-    else
-        j["extents"] = nullptr;
-
+    bool any = false;
     int member = 0, cleat = 0, plate = 0, boltGroup = 0, weld = 0;
-    for (const KelGLBody* b : doc.bodies) {
+    for (KelGLBody* b : doc.bodies) {
+        KelTakeExtents(*b, any, lo, hi);
         member += b->IsMember();
         cleat += b->IsCleat();
         plate += b->IsPlate();
         boltGroup += b->IsBoltGroup();
         weld += b->IsWeld();
     }
+    if (any)
+        j["extents"] = json::array({Vector(lo), Vector(hi)});
+    else
+        j["extents"] = nullptr;
+
     j["counts"] = {
         {"member", member},
         {"cleat", cleat},
