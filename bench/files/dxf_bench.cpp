@@ -173,7 +173,8 @@ void BM_CountLines(benchmark::State& state) {
     }
     state.counters["MB"] = std::filesystem::file_size(path) / 1e6;
 }
-BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall time: a large file is read on several threads.
+BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ReadDxf(benchmark::State& state) {
     const std::string& path = BigFile();
@@ -189,7 +190,7 @@ void BM_ReadDxf(benchmark::State& state) {
     state.counters["peak_rss_mb"] = PeakRssMb();
 }
 // One iteration: a fresh heap, as when a drawing window opens the file.
-BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A drawing of N block definitions (one line each) and one insert of each, read from memory.
 // Each insert finds its block by name, so the time per block stays flat as N grows.

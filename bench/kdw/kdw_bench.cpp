@@ -135,8 +135,9 @@ void BM_WriteKdw(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadKdw)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall time: a large file is read on several threads.
+BENCHMARK(BM_CountLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadKdw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_WriteKdw)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
