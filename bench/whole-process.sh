@@ -3,6 +3,8 @@
 # limit on the same file in the same run (`wc -l` for text drawings, `cat` for the binary model),
 # timed with hyperfine, and each program's peak memory from /usr/bin/time.
 #   bench/whole-process.sh [BUILD_DIR] [ENTITIES] [BODIES]
+#   CORES=0,1 bench/whole-process.sh ...   every command (baselines too) on those cores only, as on
+#                                          a smaller machine (the readers use what they may run on)
 # Without a build folder the programs are built as users get them (Release, as scripts/run.sh
 # builds them) in build-bench; the test suite's build carries debugging information and is a few
 # per cent slower. Files are generated once into $TMPDIR/quarrik-whole-process and kept.
@@ -33,14 +35,17 @@ mrv=$work/model-$bodies.mrv
 [ -f "$mrv" ] || "$build/tools/samplemodel/samplemodel" --large "$mrv" "$bodies"
 export QT_QPA_PLATFORM=offscreen
 
+pin=""
+[ -n "${CORES:-}" ] && pin="taskset -c $CORES "
+
 # median seconds of a command, from hyperfine's JSON
 median() {
   local json=$work/hyperfine.json
-  hyperfine -N --style none --warmup 1 --runs "${RUNS:-5}" --export-json "$json" "$1" >/dev/null 2>&1
+  hyperfine -N --style none --warmup 1 --runs "${RUNS:-5}" --export-json "$json" "$pin$1" >/dev/null 2>&1
   /usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$json"
 }
 peak_mb() {
-  /usr/bin/time -f '%M' -o "$work/time.txt" bash -c "$1" >/dev/null 2>&1 || true
+  /usr/bin/time -f '%M' -o "$work/time.txt" bash -c "$pin$1" >/dev/null 2>&1 || true
   awk '{printf "%.0f", $1 / 1024}' "$work/time.txt"
 }
 
