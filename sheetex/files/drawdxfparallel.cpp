@@ -19,15 +19,7 @@
 #include <cstdio>
 #include <memory>
 
-struct TDXFDrawing::TDxfPart {
-    long long from = 0;   // the first byte of its part
-    long long to = 0;     // one past its part: it reads the records that start before
-    long long start = -1; // the first record it read; -1 when it found none
-    long long stop = 0;   // where the record after its last one starts
-    bool stopped = false; // it stopped at a record it leaves to the walk
-    bool first = false;   // the part starts at the section's first record
-    bool last = false;    // the part runs to the end of the file
-    TEntityRun entities;
+struct TDXFDrawing::TDxfPart : TPartRead {
     // Its drawing: the layers it made, the records it skipped and the entities it made by kind.
     std::unique_ptr<TDXFDrawing> drawing;
     TEntityAttribs attribs; // the current attributes after its last record
@@ -57,28 +49,6 @@ bool IsEntityName(std::string_view line) {
     return false;
 }
 
-// The start of the first record at or after from: a code 0 line and an entity name. Code lines
-// are numbers, so the pair can be nothing else wherever the part begins. -1 when none starts
-// before to within SyncLines lines.
-long long FindRecordStart(TDxfLineSource& source, long long from, long long to) {
-    // A part's first byte may be inside a line: that line belongs to the part before.
-    if (!source.Seek(from - 1))
-        return -1;
-    std::string_view line;
-    if (!source.ReadLine(line))
-        return -1;
-    long long zeroAt = -1;
-    for (int i = 0; i < SyncLines; ++i) {
-        const long long at = source.Position();
-        if ((zeroAt < 0 && at >= to) || !source.ReadLine(line))
-            return -1;
-        if (zeroAt >= 0 && IsEntityName(line))
-            return zeroAt;
-        zeroAt = IsCodeZero(line) ? at : -1;
-    }
-    return -1;
-}
-
 } // namespace
 
 TLayerDef* TDXFDrawing::PartLayer(const std::string& name) {
@@ -93,7 +63,11 @@ void TDXFDrawing::ReadPart(TDxfPart& part, TPartWorkers& workers,
         return;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
     TDxfLineSource source(file);
-    const long long start = part.first ? part.from : FindRecordStart(source, part.from, part.to);
+    // A code 0 line and an entity name: code lines are numbers, so the pair can be nothing else
+    // wherever the part begins.
+    const long long start = part.first ? part.from
+                                       : FindRecordStart(source, part.from, part.to, SyncLines,
+                                                         IsCodeZero, IsEntityName);
     if (start < 0 || !source.Seek(start))
         return;
     TDxfPairReader pairs(source);
@@ -164,17 +138,8 @@ void TDXFDrawing::ReadPart(TDxfPart& part, TPartWorkers& workers,
 }
 
 void TDXFDrawing::ReadEntitiesInParallel(long long start, int threads) {
-    const long long size = readSize_;
-    const auto parts = static_cast<std::size_t>(
-        std::clamp<long long>((size - start) / MinPartBytes, threads, threads * 4LL));
-    std::vector<TDxfPart> chunks(parts);
-    for (std::size_t i = 0; i < parts; ++i) {
-        const auto n = static_cast<long long>(parts);
-        chunks[i].from = start + (size - start) * static_cast<long long>(i) / n;
-        chunks[i].to = start + (size - start) * static_cast<long long>(i + 1) / n;
-        chunks[i].first = i == 0;
-        chunks[i].last = i + 1 == parts;
-    }
+    std::vector<TDxfPart> chunks = LayParts<TDxfPart>(start, readSize_, threads);
+    const std::size_t parts = chunks.size();
     // The layers as they are now: the workers look names up here, never in the drawing, whose
     // layers the walk adds to meanwhile.
     std::unordered_map<std::string, TLayerDef*> layers;
@@ -192,7 +157,7 @@ void TDXFDrawing::ReadEntitiesInParallel(long long start, int threads) {
     TPartWorkers workers(parts, threads, [&](std::size_t i, TPartWorkers& them) {
         ReadPart(chunks[i], them, attribs);
     });
-    auto idle = [&] {
+    const std::function<void()> idle = [&] {
         if (!progress_)
             return;
         Messages().ProgressPosition(start + workers.Done.load());
@@ -203,13 +168,7 @@ void TDXFDrawing::ReadEntitiesInParallel(long long start, int threads) {
     bool standing = true; // the reader stands on the record at pos
     std::size_t next = 0;
     for (;;) {
-        // Parts that found no record (start -1) or begin where the walk has passed.
-        for (; next < parts; ++next) {
-            workers.WaitFor(next, idle);
-            if (chunks[next].start >= pos)
-                break;
-            chunks[next].entities.Free();
-        }
+        next = SkipPassedParts(chunks, next, pos, workers, idle);
         if (next < parts && chunks[next].start == pos) {
             TakePart(chunks[next++]);
             pos = chunks[next - 1].stop;

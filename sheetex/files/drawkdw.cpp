@@ -360,12 +360,9 @@ TLayerDef* TKDWDrawing::FirstOrDefaultLayer() {
 }
 
 const TEntityAttribs* TKDWDrawing::RememberedAttribs(std::string_view line) const {
-    // Attribute lines mostly differ in their first character, the layer.
-    const char first = line.empty() ? '\0' : line.front();
     for (const TAttribMemo& memo : attribMemo_)
-        if (memo.used && memo.length == line.size() && memo.text[0] == first &&
-            memo.fileLayers == FileLayers.size() && memo.layers == Layers.Count() &&
-            memo.colorMap == ColorMap && std::memcmp(memo.text, line.data(), line.size()) == 0)
+        if (memo.Holds(line) && memo.fileLayers == FileLayers.size() &&
+            memo.layers == Layers.Count() && memo.colorMap == ColorMap)
             return &memo.attribs;
     return nullptr;
 }
@@ -390,15 +387,8 @@ void TKDWDrawing::ReadAttributes(std::string_view line) {
     TLayerDef* layer = LayerOfNumber(values[0]);
     Current = AttribsOn(layer ? layer : FirstOrDefaultLayer(), values);
     if (memorable) {
-        TAttribMemo& memo = attribMemo_[nextMemo_];
+        attribMemo_[nextMemo_].Keep(line, Current, fileLayers, layers, ColorMap);
         nextMemo_ = (nextMemo_ + 1) % attribMemo_.size();
-        std::memcpy(memo.text, line.data(), line.size());
-        memo.length = line.size();
-        memo.fileLayers = fileLayers;
-        memo.layers = layers;
-        memo.colorMap = ColorMap;
-        memo.attribs = Current;
-        memo.used = true;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "drawdxf.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -157,6 +158,24 @@ private:
         const TColorMap* colorMap = nullptr;
         TEntityAttribs attribs;
         bool used = false;
+
+        // The same text as the line (attribute lines mostly differ in their first character,
+        // the layer, which is looked at first).
+        bool Holds(std::string_view line) const {
+            return used && length == line.size() && !line.empty() && text[0] == line.front() &&
+                   std::memcmp(text, line.data(), line.size()) == 0;
+        }
+        // Keeps a line of at most MaxText characters with what it gave in that state.
+        void Keep(std::string_view line, const TEntityAttribs& given, std::size_t tableSize,
+                  int layerCount, const TColorMap* map) {
+            std::memcpy(text, line.data(), line.size());
+            length = line.size();
+            fileLayers = tableSize;
+            layers = layerCount;
+            colorMap = map;
+            attribs = given;
+            used = true;
+        }
     };
     // The attributes an earlier line of the same text gave in the same state, or nullptr.
     const TEntityAttribs* RememberedAttribs(std::string_view line) const;

@@ -1,5 +1,5 @@
-// Reading a large KDW entity section on several threads. The file is cut into as many parts as
-// there are workers; each worker finds the first record that starts in its part and reads the
+// Reading a large KDW entity section on several threads. The file is cut into parts, four for
+// each worker; each worker finds the first record that starts in its part and reads the
 // plain entity records (codes 3 to 6, 12 and 13) from there until it has passed its part's end,
 // or stops before the first record it leaves (layer tables, block definitions, inserts, any
 // fault). This thread then walks the section from its first entity on: where a part begins
@@ -19,15 +19,7 @@
 #include <cmath>
 #include <cstring>
 
-struct TKDWDrawing::TChunk {
-    long long from = 0;   // the first byte of its part
-    long long to = 0;     // one past its part: it reads the records that start before
-    long long start = -1; // the first record it read; -1 when it found none
-    long long stop = 0;   // the position after its last record
-    bool stopped = false; // it stopped at a record it leaves to the walk
-    bool first = false;   // the part starts at the first entity record
-    bool last = false;    // the part runs to the end of the file
-    TEntityRun entities;
+struct TKDWDrawing::TChunk : TPartRead {
     TEntityAttribs attribs; // the current attributes after its last record
     bool hasAttribs = false;
     std::string revisionText; // of its last text at the revision position
@@ -52,28 +44,6 @@ bool IsAttributeLine(std::string_view line) {
     }
 }
 
-// The start of the first record at or after from: a plain record's code line followed by an
-// attribute line. -1 when none starts before to within SyncLines lines.
-long long FindRecordStart(TKdwLineReader& file, long long from, long long to) {
-    // A part's first byte may be inside a line: that line belongs to the part before.
-    if (!file.Seek(from - 1))
-        return -1;
-    std::string_view line;
-    if (!file.ReadLine(line))
-        return -1;
-    long long codeAt = -1;
-    for (int i = 0; i < SyncLines; ++i) {
-        const long long at = file.Position();
-        if ((codeAt < 0 && at >= to) || !file.ReadLine(line))
-            return -1;
-        if (codeAt >= 0 && IsAttributeLine(line))
-            return codeAt;
-        int code = 0;
-        codeAt = IsBareNumber(line, code) && IsPlainKdwRecord(code) ? at : -1;
-    }
-    return -1;
-}
-
 } // namespace
 
 int TKDWDrawing::ParallelThreads(const TKdwLineReader& file, long long start, int code) const {
@@ -93,7 +63,13 @@ void TKDWDrawing::ReadChunk(TChunk& chunk, const std::string& path, TPartWorkers
     if (!file.OpenFile(path))
         return;
     // The first part starts at the record the walk stands on; the others look for one.
-    const long long start = chunk.first ? chunk.from : FindRecordStart(file, chunk.from, chunk.to);
+    auto isCode = [](std::string_view line) {
+        int code = 0;
+        return IsBareNumber(line, code) && IsPlainKdwRecord(code);
+    };
+    const long long start = chunk.first ? chunk.from
+                                        : FindRecordStart(file, chunk.from, chunk.to, SyncLines,
+                                                          isCode, IsAttributeLine);
     if (start < 0 || !file.Seek(start))
         return;
     chunk.start = start;
@@ -107,8 +83,7 @@ void TKDWDrawing::ReadChunk(TChunk& chunk, const std::string& path, TPartWorkers
         const bool memorable = !text.empty() && text.size() <= TAttribMemo::MaxText;
         if (memorable) {
             for (const TAttribMemo& m : memo)
-                if (m.used && m.length == text.size() && m.text[0] == text.front() &&
-                    std::memcmp(m.text, text.data(), text.size()) == 0) {
+                if (m.Holds(text)) {
                     attribs = m.attribs;
                     return true;
                 }
@@ -121,12 +96,8 @@ void TKDWDrawing::ReadChunk(TChunk& chunk, const std::string& path, TPartWorkers
             return false;
         attribs = AttribsOn(layer, values);
         if (memorable) {
-            TAttribMemo& m = memo[nextMemo];
+            memo[nextMemo].Keep(text, attribs, 0, 0, nullptr);
             nextMemo = (nextMemo + 1) % memo.size();
-            std::memcpy(m.text, text.data(), text.size());
-            m.length = text.size();
-            m.attribs = attribs;
-            m.used = true;
         }
         return true;
     };
@@ -205,24 +176,14 @@ void TKDWDrawing::ReadChunk(TChunk& chunk, const std::string& path, TPartWorkers
 void TKDWDrawing::ReadSectionInParallel(TKdwLineReader& file, long long start, int threads) {
     const std::string path = file.Path();
     const long long size = file.Size();
-    // More parts than workers, so that a worker whose part is slower to read does not keep the
-    // others waiting.
-    const auto parts = static_cast<std::size_t>(
-        std::clamp<long long>((size - start) / MinPartBytes, threads, threads * 4LL));
-    std::vector<TChunk> chunks(parts);
-    for (std::size_t i = 0; i < parts; ++i) {
-        const auto n = static_cast<long long>(parts);
-        chunks[i].from = start + (size - start) * static_cast<long long>(i) / n;
-        chunks[i].to = start + (size - start) * static_cast<long long>(i + 1) / n;
-        chunks[i].first = i == 0;
-        chunks[i].last = i + 1 == parts;
-    }
+    std::vector<TChunk> chunks = LayParts<TChunk>(start, size, threads);
+    const std::size_t parts = chunks.size();
     // Declared after the parts: whatever happens here (a cancel, a fault), the workers stop
     // before the parts, and with them what no one took, are freed.
     TPartWorkers workers(parts, threads, [&](std::size_t i, TPartWorkers& them) {
         ReadChunk(chunks[i], path, them);
     });
-    auto idle = [&] {
+    const std::function<void()> idle = [&] {
         if (!progress_.enabled)
             return;
         Messages().ProgressPosition(start + workers.Done.load() + progress_.offset);
@@ -236,13 +197,7 @@ void TKDWDrawing::ReadSectionInParallel(TKdwLineReader& file, long long start, i
     long long pos = start;
     std::size_t next = 0;
     for (;;) {
-        // Parts that found no record (start -1) or begin where the walk has passed.
-        for (; next < parts; ++next) {
-            workers.WaitFor(next, idle);
-            if (chunks[next].start >= pos)
-                break;
-            chunks[next].entities.Free();
-        }
+        next = SkipPassedParts(chunks, next, pos, workers, idle);
         if (next < parts && chunks[next].start == pos) {
             TChunk& chunk = chunks[next++];
             chunk.entities.Take([this](TDrawObj* entity) {

@@ -6,11 +6,13 @@
 
 #include "drawing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -74,6 +76,57 @@ private:
     std::size_t size_ = 0;
 };
 
+// What every part's reading knows of itself.
+struct TPartRead {
+    long long from = 0;   // the first byte of the part
+    long long to = 0;     // one past the part: its reading takes the records that start before
+    bool first = false;   // the part starts at the section's first record
+    bool last = false;    // the part runs to the end of the file
+    long long start = -1; // the first record it read; -1 when it found none
+    long long stop = 0;   // where the record after its last one starts
+    bool stopped = false; // it stopped at a record it leaves to the walk
+    TEntityRun entities;
+};
+
+// The parts of the bytes from start to size, four for each thread (each at least MinPartBytes
+// unless that leaves fewer than one a thread), so that a thread whose part is slower to read does
+// not keep the others waiting. Part is a TPartRead.
+template <class Part> std::vector<Part> LayParts(long long start, long long size, int threads) {
+    const long long count =
+        std::clamp<long long>((size - start) / MinPartBytes, threads, threads * 4LL);
+    std::vector<Part> parts(static_cast<std::size_t>(count));
+    for (long long i = 0; i < count; ++i) {
+        Part& part = parts[static_cast<std::size_t>(i)];
+        part.from = start + (size - start) * i / count;
+        part.to = start + (size - start) * (i + 1) / count;
+        part.first = i == 0;
+        part.last = i + 1 == count;
+    }
+    return parts;
+}
+
+// Where the first record that starts at or after from begins: the first of two lines that
+// isFirst and isSecond take, read with a line reader that seeks (the KDW reader, the DXF
+// source). A part's first byte may be inside a line, which belongs to the part before. -1 when
+// none starts before to within the given number of lines.
+template <class Reader, class First, class Second>
+long long FindRecordStart(Reader& reader, long long from, long long to, int lines, First&& isFirst,
+                          Second&& isSecond) {
+    std::string_view line;
+    if (!reader.Seek(from - 1) || !reader.ReadLine(line))
+        return -1;
+    long long firstAt = -1;
+    for (int i = 0; i < lines; ++i) {
+        const long long at = reader.Position();
+        if ((firstAt < 0 && at >= to) || !reader.ReadLine(line))
+            return -1;
+        if (firstAt >= 0 && isSecond(line))
+            return firstAt;
+        firstAt = isFirst(line) ? at : -1;
+    }
+    return -1;
+}
+
 // Workers that read parts 0 to parts - 1, each part by the next one free, calling read(i, *this)
 // on the worker's thread (inside an entity arena). Gone, it has stopped them all.
 class TPartWorkers {
@@ -103,3 +156,18 @@ private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 };
+
+// Waits for the parts from next on until one begins at or after pos (the walk's position) and
+// frees what the parts before it made: they found no record, or begin where the walk has passed.
+// Returns that part's index, or the number of parts when none is left.
+template <class Part>
+std::size_t SkipPassedParts(std::vector<Part>& parts, std::size_t next, long long pos,
+                            TPartWorkers& workers, const std::function<void()>& idle) {
+    for (; next < parts.size(); ++next) {
+        workers.WaitFor(next, idle);
+        if (parts[next].start >= pos)
+            break;
+        parts[next].entities.Free();
+    }
+    return next;
+}
