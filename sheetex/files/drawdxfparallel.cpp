@@ -155,7 +155,7 @@ void TDXFDrawing::ReadEntitiesInParallel(long long start, int threads) {
     // before the parts, and with them what no one took, are freed.
     const TEntityAttribs attribs = Current;
     TPartWorkers workers(parts, threads, [&](std::size_t i, TPartWorkers& them) {
-        ReadPart(chunks[i], them, attribs);
+        chunks[i].ReadOrForget([&] { ReadPart(chunks[i], them, attribs); });
     });
     const std::function<void()> idle = [&] {
         if (!progress_)

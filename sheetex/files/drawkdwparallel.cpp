@@ -181,7 +181,7 @@ void TKDWDrawing::ReadSectionInParallel(TKdwLineReader& file, long long start, i
     // Declared after the parts: whatever happens here (a cancel, a fault), the workers stop
     // before the parts, and with them what no one took, are freed.
     TPartWorkers workers(parts, threads, [&](std::size_t i, TPartWorkers& them) {
-        ReadChunk(chunks[i], path, them);
+        chunks[i].ReadOrForget([&] { ReadChunk(chunks[i], path, them); });
     });
     const std::function<void()> idle = [&] {
         if (!progress_.enabled)

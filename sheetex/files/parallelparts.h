@@ -86,6 +86,17 @@ struct TPartRead {
     long long stop = 0;   // where the record after its last one starts
     bool stopped = false; // it stopped at a record it leaves to the walk
     TEntityRun entities;
+
+    // Reads the part with read(); should that fail outside its records (no memory for the
+    // reading itself), the part counts as having found no record, and the walk reads it.
+    template <class Read> void ReadOrForget(Read&& read) noexcept {
+        try {
+            read();
+        } catch (...) {
+            start = -1;
+            entities.Free();
+        }
+    }
 };
 
 // The parts of the bytes from start to size, four for each thread (each at least MinPartBytes
