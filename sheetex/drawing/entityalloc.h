@@ -34,9 +34,9 @@ private:
     bool active_ = false;
 };
 
-// While it lives, the entities this thread allocates are carved from storage of its own, taken a
-// chunk at a time, and freed blocks are taken from the shared lists a batch at a time: the
-// workers of a reader that reads one file on several threads do not take the lock for each
+// While it lives, the entities this thread allocates are carved from storage of its own, taken
+// 128 KB of a chunk at a time, and freed blocks are taken from the shared lists a batch at a time:
+// the workers of a reader that reads one file on several threads do not take the lock for each
 // entity. What it holds unused at its end goes back for any thread to use. One per thread at a
 // time; blocks it gave may be freed on any thread.
 class TEntityArena {

@@ -84,7 +84,7 @@ bool TKdwLineReader::Seek(long long offset) {
     begin_ = end_ = blockBegin_ = blockEnd_ = 0;
     eof_ = failed_ = false;
     carry_.clear();
-    position_ = offset < 0 ? 0 : offset > size_ && memoryOpen_ ? size_ : offset;
+    position_ = offset < 0 ? 0 : (memoryOpen_ && offset > size_ ? size_ : offset);
     if (file_ && std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) {
         failed_ = true;
         return false;

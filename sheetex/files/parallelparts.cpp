@@ -84,7 +84,7 @@ void TEntityRun::FreeBlock(TDrawObj** block) noexcept {
 
 TPartWorkers::TPartWorkers(std::size_t parts, int threads,
                            std::function<void(std::size_t, TPartWorkers&)> read)
-    : parts_(parts), read_(std::move(read)), read_parts_(parts, false) {
+    : parts_(parts), read_(std::move(read)), partsRead_(parts, false) {
     auto work = [this] {
         TEntityArena arena;
         for (;;) {
@@ -93,7 +93,7 @@ TPartWorkers::TPartWorkers(std::size_t parts, int threads,
                 return;
             read_(i, *this);
             std::lock_guard<std::mutex> guard(lock_);
-            read_parts_[i] = true;
+            partsRead_[i] = true;
             ++readCount_;
             finished_.notify_all();
         }
@@ -108,7 +108,7 @@ TPartWorkers::TPartWorkers(std::size_t parts, int threads,
     }
     if (workers_.empty()) {
         // Not one: every part counts as read and found nothing, and the reader reads it all.
-        std::fill(read_parts_.begin(), read_parts_.end(), true);
+        std::fill(partsRead_.begin(), partsRead_.end(), true);
         readCount_ = parts_;
         next_ = parts_;
     }
@@ -126,7 +126,7 @@ void TPartWorkers::WaitFor(std::size_t i, const std::function<void()>& idle) {
         guard.unlock();
         idle();
         guard.lock();
-        if (i < parts_ ? read_parts_[i] : readCount_ == parts_)
+        if (i < parts_ ? partsRead_[i] : readCount_ == parts_)
             return;
         finished_.wait_for(guard, std::chrono::milliseconds(50));
     }

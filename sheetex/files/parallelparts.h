@@ -51,6 +51,9 @@ public:
     // f throws is f's to free.
     template <class F> void Take(F&& f) {
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            // A block given back by a Take that f broke off.
+            if (!blocks_[b])
+                continue;
             const std::size_t count = b + 1 == blocks_.size() ? size_ - b * PerBlock : PerBlock;
             for (std::size_t i = 0; i < count; ++i) {
                 TDrawObj* entity = blocks_[b][i];
@@ -161,7 +164,7 @@ private:
     std::function<void(std::size_t, TPartWorkers&)> read_;
     std::mutex lock_;
     std::condition_variable finished_;
-    std::vector<bool> read_parts_;
+    std::vector<bool> partsRead_;
     std::size_t readCount_ = 0;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -280,6 +281,30 @@ TEST(FilesDxfParallel, CancelStopsTheRead) {
     TDXFDrawing drawing;
     EXPECT_THROW(drawing.ReadDxfFile(path), ELoadCancelled);
     EXPECT_TRUE(cancelled.messages.empty());
+}
+
+// The walk appends a part's entities one by one; should the drawing's list run out of memory
+// half way, the entities not yet taken are freed with the part, the blocks already given back
+// passed over.
+TEST(FilesParallelParts, EntityRunFreesWhatATakeBrokenOffLeft) {
+    TEntityRun run;
+    constexpr int Count = 80000; // two and a half of its blocks
+    for (int i = 0; i < Count; ++i)
+        run.Push(new TLine({0.0, 0.0}, {1.0, double(i)}, {}));
+    std::vector<std::unique_ptr<TDrawObj>> taken;
+    struct TFull {};
+    EXPECT_THROW(run.Take([&](TDrawObj* entity) {
+        if (taken.size() == 40000) {
+            delete entity;
+            throw TFull{};
+        }
+        taken.emplace_back(entity);
+    }),
+                 TFull);
+    ASSERT_EQ(taken.size(), 40000u);
+    EXPECT_EQ(taken.back()->Box.ymax, 39999.0);
+    run.Free(); // the sanitizer build sees an entity left behind or freed twice
+    EXPECT_EQ(run.Size(), 0u);
 }
 
 } // namespace
