@@ -128,11 +128,12 @@ void AskForPixel(const TQtImageRows& rows, int x, int y) {
     }
 }
 
-// Qt reads every pixel under a thin line or a glyph before it writes it. A zoomed-in pass draws
-// shapes all over an image far larger than the caches, so each of those reads waits for memory,
-// one after another: about a quarter of the pass. Asked for together before Qt starts, the cache
-// lines arrive side by side while Qt sets the shape up. For a line, the end and one address in
-// each row it crosses and every 16 pixels along it, at most 64 (the start is its caller's to ask
+// Qt reads every pixel under a thin line or a glyph before it writes it, and the thin lines the
+// canvas writes itself stall once too many writes wait for their cache lines. A zoomed-in pass
+// draws shapes all over an image far larger than the caches, so each of those reads waits for
+// memory, one after another: about a quarter of the pass. Asked for together before Qt starts, the
+// cache lines arrive side by side while Qt sets the shape up. For a line, the end and one address
+// in each row it crosses and every 16 pixels along it, at most 64 (the start is its caller's to ask
 // for). Where the image is not known this asks for nothing.
 void AskForLine(const TQtImageRows& rows, TDevPoint a, TDevPoint b) {
     AskForPixel(rows, b.x, b.y);
@@ -157,8 +158,17 @@ void AskForOutline(const TQtImageRows& rows, const TDevPoint* points, std::size_
         return;
     AskForPixel(rows, points[0].x, points[0].y);
     const std::size_t edges = std::min<std::size_t>(count - 1, 256);
-    for (std::size_t i = 0; i < edges; ++i)
-        AskForLine(rows, points[i], points[i + 1]);
+    // An arc's outline on screen goes a pixel at a time: an edge that lies within the 16 pixels
+    // of the row asked for last asks for nothing more.
+    TDevPoint asked = points[0];
+    auto inAsked = [&asked](TDevPoint p) { return p.y == asked.y && p.x >> 4 == asked.x >> 4; };
+    for (std::size_t i = 0; i < edges; ++i) {
+        const TDevPoint a = points[i], b = points[i + 1];
+        if (inAsked(a) && inAsked(b))
+            continue;
+        AskForLine(rows, a, b);
+        asked = b;
+    }
     if (closed)
         AskForLine(rows, points[count - 1], points[0]);
 }
@@ -380,6 +390,8 @@ std::uint32_t PixelOf(TColor color) {
 void TQtCanvas::LineTo(TDevPoint point) {
     const TDevPoint from = PenPos();
     if (WritesLines()) {
+        AskForPixel(rows_, from.x, from.y);
+        AskForLine(rows_, from, point);
         thinLines_->Line(from, point, PixelOf(pen_.color));
         pos_ = point;
         return;
@@ -402,6 +414,7 @@ void TQtCanvas::Polyline(const TDevPoint* points, std::size_t count) {
         kept.resize(count);
     const std::size_t n = KeepTurningPoints(points, count, kept.data());
     if (WritesLines()) {
+        AskForOutline(rows_, kept.data(), n, false);
         thinLines_->Polyline(kept.data(), n, PixelOf(pen_.color));
         return;
     }
