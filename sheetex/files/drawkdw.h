@@ -183,8 +183,6 @@ private:
     std::array<TAttribMemo, 8> attribMemo_{};
     std::size_t nextMemo_ = 0;
     TKdwProgress progress_;
-    // The block definition being read; entities of codes 3 to 6 go there.
-    TBlockDef* readBlock_ = nullptr;
 };
 
 // The path of a drawing's companion with the given extension: ".kdw" (any case) replaced, found
