@@ -128,13 +128,13 @@ void AskForPixel(const TQtImageRows& rows, int x, int y) {
     }
 }
 
-// Qt reads every pixel under a thin line or a glyph before it writes it, and the thin lines the
-// canvas writes itself stall once too many writes wait for their cache lines. A zoomed-in pass
-// draws shapes all over an image far larger than the caches, so each of those reads waits for
-// memory, one after another: about a quarter of the pass. Asked for together before Qt starts, the
-// cache lines arrive side by side while Qt sets the shape up. For a line, the end and one address
-// in each row it crosses and every 16 pixels along it, at most 64 (the start is its caller's to ask
-// for). Where the image is not known this asks for nothing.
+// Qt reads every pixel under a thin line or a glyph before it writes it. A zoomed-in pass draws
+// shapes all over an image far larger than the caches, so each of those reads waits for memory,
+// one after another: about a quarter of the pass. The thin lines the canvas writes itself read
+// nothing, but their writes back up behind the cache lines they wait for. Asked for together
+// before the drawing starts, the cache lines arrive side by side while the shape is set up. For a
+// line, the end and one address in each row it crosses and every 16 pixels along it, at most 64
+// (the start is its caller's to ask for). Where the image is not known this asks for nothing.
 void AskForLine(const TQtImageRows& rows, TDevPoint a, TDevPoint b) {
     AskForPixel(rows, b.x, b.y);
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
